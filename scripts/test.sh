@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Used by the README's test command and by CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${BUILD_DIR:-"$root/build"}
+jobs=$(nproc)
+
+bash scripts/bootstrap.sh
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export CCACHE_DIR=${CCACHE_DIR:-"$HOME/.cache/ccache"}
+
+t0=$(date +%s)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+t1=$(date +%s)
+cmake --build "$build" --parallel "$jobs"
+t2=$(date +%s)
+echo "timings: configure $((t1 - t0))s, build $((t2 - t1))s (the test time is CTest's total below)"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
