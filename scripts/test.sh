@@ -16,5 +16,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 t1=$(date +%s)
 cmake --build "$build" --parallel "$jobs"
 t2=$(date +%s)
-echo "timings: configure $((t1 - t0))s, build $((t2 - t1))s (the test time is CTest's total below)"
+t3=$(date +%s)
+FUZZ_BUILD_DIR="$build-fuzz" bash scripts/run-fuzzers.sh
+t4=$(date +%s)
+echo "timings: configure $((t1 - t0))s, build $((t2 - t1))s, fuzzers $((t4 - t3))s (the test time is CTest's total below)"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
