@@ -57,24 +57,23 @@ QString DecodingError::description() const { return QString::fromStdString(what(
 Value Value::parse(const QByteArray &bytes) {
     QJsonParseError error{};
     const auto document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw DecodingError(ErrorKind::DataCorrupted, {},
-                            QStringLiteral("The data isn't valid JSON: %1 at offset %2.")
-                                .arg(error.errorString())
-                                .arg(error.offset));
-    }
-    if (document.isObject()) {
-        return Value(document.object());
-    }
-    if (document.isArray()) {
+    if (error.error == QJsonParseError::NoError) {
+        if (document.isObject()) {
+            return Value(document.object());
+        }
         return Value(document.array());
     }
-    // Qt parses top-level scalars too (RFC 8259); wrap and unwrap to reach the value.
-    const auto wrapped = QJsonDocument::fromJson(QByteArray("[") + bytes + QByteArray("]"), &error);
-    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1) {
+    // QJsonDocument takes only objects and arrays at the top; a lone scalar (RFC 8259 allows it) is
+    // read by wrapping it in a list of one.
+    QJsonParseError wrappedError{};
+    const auto wrapped = QJsonDocument::fromJson(QByteArray("[") + bytes + QByteArray("]"), &wrappedError);
+    if (wrappedError.error == QJsonParseError::NoError && wrapped.array().size() == 1) {
         return Value(wrapped.array().at(0));
     }
-    throw DecodingError(ErrorKind::DataCorrupted, {}, QStringLiteral("The data isn't valid JSON."));
+    throw DecodingError(ErrorKind::DataCorrupted, {},
+                        QStringLiteral("The data isn't valid JSON: %1 at offset %2.")
+                            .arg(error.errorString())
+                            .arg(error.offset));
 }
 
 void Value::fail(ErrorKind kind, const QString &detail) const { throw DecodingError(kind, m_path, detail); }
