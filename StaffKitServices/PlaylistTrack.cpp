@@ -1,0 +1,58 @@
+#include "StaffKitServices/PlaylistTrack.h"
+
+namespace staffkit {
+
+namespace {
+template<typename T>
+size_t hashOptional(const std::optional<T> &value, size_t seed) {
+    // The presence mark keeps "absent" apart from any present value.
+    seed = qHashMulti(seed, value.has_value());
+    return value ? qHashMulti(seed, *value) : seed;
+}
+} // namespace
+
+PlaylistTrack PlaylistTrack::fromJson(const json::Value &value) {
+    const auto object = value.object();
+    return PlaylistTrack{
+        object.get<QString>(QStringLiteral("uri")),
+        object.get<QString>(QStringLiteral("title")),
+        object.getOptional<QString>(QStringLiteral("artist")),
+        object.getOptional<qint64>(QStringLiteral("durationMs")),
+    };
+}
+
+QJsonObject PlaylistTrack::toJson() const {
+    QJsonObject object{{QStringLiteral("uri"), uri}, {QStringLiteral("title"), title}};
+    if (artist) {
+        object.insert(QStringLiteral("artist"), *artist);
+    }
+    if (durationMs) {
+        object.insert(QStringLiteral("durationMs"), *durationMs);
+    }
+    return object;
+}
+
+UpNextSong UpNextSong::fromJson(const json::Value &value) {
+    const auto object = value.object();
+    return UpNextSong{object.get<QString>(QStringLiteral("title")), object.getOptional<QString>(QStringLiteral("artist"))};
+}
+
+QJsonObject UpNextSong::toJson() const {
+    QJsonObject object{{QStringLiteral("title"), title}};
+    if (artist) {
+        object.insert(QStringLiteral("artist"), *artist);
+    }
+    return object;
+}
+
+size_t qHash(const PlaylistTrack &track, size_t seed) noexcept {
+    seed = qHashMulti(seed, track.uri, track.title);
+    seed = hashOptional(track.artist, seed);
+    return hashOptional(track.durationMs, seed);
+}
+
+size_t qHash(const UpNextSong &song, size_t seed) noexcept {
+    return hashOptional(song.artist, qHashMulti(seed, song.title));
+}
+
+} // namespace staffkit
