@@ -1,0 +1,24 @@
+#include "StaffKitServices/ConsumerSite.h"
+
+#ifndef CORVANTA_CONSUMER_SITE_ORIGIN
+#define CORVANTA_CONSUMER_SITE_ORIGIN "https://corvanta.com"
+#endif
+
+namespace staffkit {
+
+const QString &ConsumerSite::origin() {
+    static const QString value = [] {
+        QString text = QStringLiteral(CORVANTA_CONSUMER_SITE_ORIGIN);
+        while (text.endsWith(u'/')) {
+            text.chop(1);
+        }
+        return text;
+    }();
+    return value;
+}
+
+QString ConsumerSite::eventLink(const QString &eventId) {
+    return origin() + QStringLiteral("/events/") + eventId;
+}
+
+} // namespace staffkit
