@@ -94,8 +94,10 @@ QCoro::Task<void> awaitReply(QNetworkReply *reply, CancellationToken token) {
 
 QCoro::Task<HttpResponse> send(QNetworkAccessManager &network, const QNetworkRequest &request,
                                const QByteArray &method, const QByteArray &body, CancellationToken token) {
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        network.sendCustomRequest(request, method, body), [](QNetworkReply *r) { r->deleteLater(); });
+    // Plain GETs go through get(): non-HTTP schemes (file:, data:) only answer that.
+    QNetworkReply *raw = method == "GET" && body.isEmpty() ? network.get(request)
+                                                           : network.sendCustomRequest(request, method, body);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
     if (token.isCancelled()) {
         reply->abort();
     }
