@@ -496,3 +496,27 @@ TEST_F(StandInTest, ServesStaticFilesFromThePublicFolderOnly) {
         EXPECT_EQ(statusOf(target), 404);
     }
 }
+
+TEST_F(StandInTest, ScriptedRestAnswersComeAfterThePlatformsChecks) {
+    standIn.answerRest("GET", QStringLiteral("/v1/status"), RestReply::error(503, QStringLiteral("maintenance"), QStringLiteral("Back soon.")));
+    QNetworkRequest bare(url(QStringLiteral("/v1/status")));
+    EXPECT_EQ(testsupport::run(platform::send(network, bare, "GET")).status, 400); // no platform headers
+    const auto scripted = call("GET", QStringLiteral("/v1/status"));
+    EXPECT_EQ(scripted.status, 503);
+    EXPECT_EQ(object(scripted.body).value(QStringLiteral("message")).toString(), QStringLiteral("Back soon."));
+
+    // A handler that answers nothing leaves the request to the stand-in's own endpoint.
+    int seen = 0;
+    standIn.answerRest("GET", QStringLiteral("/v1/status"), [&seen](const RestCall &) -> std::optional<RestReply> {
+        ++seen;
+        return std::nullopt;
+    });
+    EXPECT_EQ(call("GET", QStringLiteral("/v1/status")).status, 200);
+    EXPECT_EQ(seen, 1);
+
+    // A client older than the platform's minimum is told to update, with the version it needs.
+    standIn.fixtures().minimumSdkVersion = QStringLiteral("0.90.0");
+    const auto outdated = call("GET", QStringLiteral("/v1/status"));
+    EXPECT_EQ(outdated.status, 426);
+    EXPECT_EQ(object(outdated.body).value(QStringLiteral("minimum_sdk_version")).toString(), QStringLiteral("0.90.0"));
+}
