@@ -520,3 +520,42 @@ TEST_F(StandInTest, ScriptedRestAnswersComeAfterThePlatformsChecks) {
     EXPECT_EQ(outdated.status, 426);
     EXPECT_EQ(object(outdated.body).value(QStringLiteral("minimum_sdk_version")).toString(), QStringLiteral("0.90.0"));
 }
+
+TEST_F(StandInTest, DemoVenueRedeemsAndItsChatKeepsMoving) {
+    standIn.loadFixtures(QStringLiteral(CORVANTA_STANDIN_FIXTURES "/demo-venue"));
+    standIn.setPingInterval(std::nullopt);
+    const auto redeemed = call("POST", QStringLiteral("/v1/venue-devices/redeem"), {},
+                               json::write(QJsonObject{{QStringLiteral("code"), standIn.fixtures().devices.first().code},
+                                                       {QStringLiteral("identifier"), QStringLiteral("mac-1")}}));
+    ASSERT_EQ(redeemed.status, 200);
+    const QString token = object(redeemed.body).value(QStringLiteral("token")).toString();
+    const QString audience = object(redeemed.body).value(QStringLiteral("audienceId")).toString();
+
+    CableClient cable;
+    cable.open(standIn.cableUrl(), token);
+    ASSERT_TRUE(cable.waitFor(QStringLiteral("welcome")));
+    const QString id = identifier(audience, QStringLiteral("c-1"));
+    cable.send(command(QStringLiteral("subscribe"), id));
+    ASSERT_TRUE(cable.waitFor(QStringLiteral("confirm_subscription")));
+    qsizetype seen = cable.frames.size();
+    cable.send(command(QStringLiteral("message"), id, execute(chatDocument, {{QStringLiteral("id"), QStringLiteral("venue-quillet")}})));
+    const auto joined = cable.waitForMessage(seen);
+    ASSERT_TRUE(joined);
+    const QJsonObject room = joined->value(QStringLiteral("message")).toObject().value(QStringLiteral("result")).toObject()
+                                 .value(QStringLiteral("data")).toObject().value(QStringLiteral("venueChat")).toObject();
+    EXPECT_EQ(room.value(QStringLiteral("__typename")).toString(), QStringLiteral("ChatJoined"));
+    const QString avatar = room.value(QStringLiteral("pinnedPost")).toObject().value(QStringLiteral("message")).toObject()
+                               .value(QStringLiteral("avatarUrl")).toString();
+    EXPECT_TRUE(avatar.startsWith(standIn.baseUrl().toString() + QStringLiteral("/avatars/"))) << avatar.toStdString();
+
+    standIn.startScenario();
+    seen = cable.frames.size();
+    clock->advance(std::chrono::seconds(10));
+    const auto posted = cable.waitForMessage(seen);
+    ASSERT_TRUE(posted);
+    const QJsonObject message = posted->value(QStringLiteral("message")).toObject().value(QStringLiteral("result")).toObject()
+                                    .value(QStringLiteral("data")).toObject().value(QStringLiteral("venueChat")).toObject();
+    EXPECT_EQ(message.value(QStringLiteral("__typename")).toString(), QStringLiteral("ChatMessagePosted"));
+    EXPECT_EQ(message.value(QStringLiteral("message")).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("live-1"));
+    EXPECT_TRUE(standIn.isScenarioRunning());
+}
