@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <variant>
 
 namespace corvanta {
@@ -28,6 +30,13 @@ public:
         return m_case == other.m_case && m_freshFor == other.m_freshFor && m_maxAge == other.m_maxAge;
     }
 
+    // Agrees with ==: ages that compare equal hash alike (-0.0 as 0.0).
+    size_t hash() const {
+        auto mix = [](size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); };
+        auto age = [](double value) { return std::hash<double>()(value == 0.0 ? 0.0 : value); };
+        return mix(mix(static_cast<size_t>(m_case), age(m_freshFor)), age(m_maxAge));
+    }
+
 private:
     GraphQLCachePolicy(Case kind, double freshFor, double maxAge) : m_case(kind), m_freshFor(freshFor), m_maxAge(maxAge) {}
     Case m_case;
@@ -36,3 +45,8 @@ private:
 };
 
 } // namespace corvanta
+
+template<>
+struct std::hash<corvanta::GraphQLCachePolicy> {
+    size_t operator()(const corvanta::GraphQLCachePolicy &policy) const { return policy.hash(); }
+};
