@@ -6,7 +6,10 @@
 #include "CorvantaError.h"
 #include "Credential.h"
 #include "CredentialStore.h"
+#include "GraphQLCache.h"
 #include "GraphQLCachePolicy.h"
+#include "GraphQLEndpoint.h"
+#include "GraphQLValue.h"
 #include "InstallSource.h"
 #include "SessionEventBroadcaster.h"
 
@@ -23,6 +26,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,8 +36,21 @@ class QNetworkAccessManager;
 
 namespace corvanta {
 
-class GraphQLCache;
 class GraphQLMonitor;
+
+// The arguments that name one GraphQL operation.
+struct GraphQLOperation {
+    QString document;
+    std::optional<GraphQLVariables> variables;
+    std::optional<QString> operationName;
+    GraphQLEndpoint endpoint = GraphQLEndpoint::graphql();
+};
+
+// Whether a cached answer may stand in for this failure: passing failures (network, server,
+// decoding, rate limits) yes; refusals, missing schema fields and the caller's own mistakes no.
+bool isTransientFailure(const CorvantaError &error);
+
+using SchemaFieldMap = std::map<QString, QSet<QString>>;
 
 struct SignInResult {
     Credential credential;
@@ -169,6 +187,83 @@ public:
     QCoro::Task<bool> reviewCodeEnabled(std::optional<InstallSource> installSource = std::nullopt);
     QCoro::Task<SignInResult> signInWithReviewCode(QString code, DeviceDescription device);
 
+    // ---- GraphQL ----
+    // Reads "data" of an answer into the caller's type.
+    using DataDecoder = std::function<std::any(const json::Value &)>;
+    struct AnyResult {
+        std::any value;
+        GraphQLResultSource source = GraphQLResultSource::Network;
+        QDateTime fetchedAt;
+        std::optional<CorvantaError> error;
+    };
+    struct Attempt {
+        std::any value;
+        QByteArray body;
+    };
+
+    template<typename T>
+    QCoro::Task<GraphQLResult<T>> fetch(GraphQLOperation operation, std::optional<GraphQLCachePolicy> policy = std::nullopt,
+                                        std::optional<QString> customCacheKey = std::nullopt,
+                                        platform::CancellationToken cancel = {}) {
+        DataDecoder decoder = &decodeAs<T>;
+        AnyResult raw = co_await fetchAny(std::move(operation), std::move(decoder), policy, customCacheKey, cancel);
+        co_return GraphQLResult<T>{std::any_cast<T>(std::move(raw.value)), raw.source, raw.fetchedAt, raw.error};
+    }
+
+    // The operation's data; a cached answer standing in for a failure comes back like a fresh one.
+    template<typename T>
+    QCoro::Task<T> execute(GraphQLOperation operation, std::optional<GraphQLCachePolicy> policy = std::nullopt,
+                           std::optional<QString> customCacheKey = std::nullopt, platform::CancellationToken cancel = {}) {
+        GraphQLResult<T> result = co_await fetch<T>(std::move(operation), policy, customCacheKey, cancel);
+        co_return std::move(result.value);
+    }
+
+    QCoro::Task<AnyResult> fetchAny(GraphQLOperation operation, DataDecoder decoder,
+                                    std::optional<GraphQLCachePolicy> policy, std::optional<QString> customCacheKey,
+                                    platform::CancellationToken cancel = {});
+    // One network attempt without timing, report or cache: the data and the answer's bytes.
+    QCoro::Task<Attempt> executeOptional(GraphQLOperation operation, DataDecoder decoder, QString type,
+                                         std::optional<QString> name, platform::CancellationToken cancel = {});
+
+    QCoro::Task<QString> cacheKey(QString document, std::optional<GraphQLVariables> variables, GraphQLEndpoint endpoint,
+                                  std::optional<QString> customKey);
+    std::optional<AnyResult> decodeCachedAny(const QString &key, const DataDecoder &decoder,
+                                             const std::optional<CorvantaError> &error, double maxAge) const;
+    template<typename T>
+    std::optional<GraphQLResult<T>> decodeCached(const QString &key, const std::optional<CorvantaError> &error,
+                                                 double maxAge) const {
+        auto raw = decodeCachedAny(key, &decodeAs<T>, error, maxAge);
+        if (!raw) {
+            return std::nullopt;
+        }
+        return GraphQLResult<T>{std::any_cast<T>(std::move(raw->value)), raw->source, raw->fetchedAt, raw->error};
+    }
+    template<typename T>
+    QCoro::Task<std::optional<GraphQLResult<T>>> cachedResult(QString document, std::optional<GraphQLVariables> variables,
+                                                              GraphQLEndpoint endpoint, std::optional<QString> customKey,
+                                                              double maxAge) {
+        if (!m_cache) {
+            co_return std::nullopt;
+        }
+        std::optional<QString> key;
+        try {
+            key = co_await cacheKey(std::move(document), std::move(variables), std::move(endpoint), std::move(customKey));
+        } catch (...) {
+            co_return std::nullopt;
+        }
+        co_return decodeCached<T>(*key, std::nullopt, maxAge);
+    }
+
+    // Field names per type, asking the server once for the types not yet known in this scope.
+    QCoro::Task<SchemaFieldMap> schemaFields(QStringList typeNames, GraphQLEndpoint endpoint);
+    // From what was learned; none when a type was never probed here.
+    QCoro::Task<std::optional<SchemaFieldMap>> knownSchemaFields(QStringList typeNames, GraphQLEndpoint endpoint);
+
+    // True when the platform confirmed the deletion; only then is the local state cleared.
+    QCoro::Task<bool> deleteAccount();
+    // None when the account is not connected (or the server's schema does not know the fields).
+    QCoro::Task<std::optional<ConnectedDiscord>> connectedDiscord();
+
     // Decodes a response body; a failure is DECODING with the reader's description.
     template<typename T>
     static T decode(const QByteArray &bytes) {
@@ -182,12 +277,21 @@ public:
     // The stored credential, a failing load counting as none.
     std::optional<Credential> loadCredentialOrNone() const;
 
+    template<typename T>
+    static std::any decodeAs(const json::Value &value) {
+        return std::any(value.as<T>());
+    }
+
 private:
     QCoro::Task<SignInResult> signInWithBody(QString path, QJsonObject body, bool connect);
     void clearSignedInState();
     // Drops entries older than the default policy's maximum age (at construction).
     void pruneCache();
     void clearCache();
+    void report(const QString &type, const std::optional<QString> &name, const GraphQLEndpoint &endpoint,
+                platform::Milliseconds start, const std::optional<QString> &error);
+    QCoro::Task<QString> schemaScope(GraphQLEndpoint endpoint);
+    SchemaFieldMap knownFields(const QString &prefix, const QStringList &typeNames) const;
 
     CorvantaConfiguration m_configuration;
     std::shared_ptr<SessionEventBroadcaster> m_events;

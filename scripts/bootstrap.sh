@@ -14,6 +14,8 @@ packages=(
   libqt6opengl6-dev libgl-dev
   # secrets, D-Bus
   libsecret-1-dev gnome-keyring dbus dbus-daemon
+  # Unicode text (normalisation, case mapping, locale texts)
+  libicu-dev
 )
 
 missing=()
