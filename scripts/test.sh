@@ -10,6 +10,8 @@ bash scripts/bootstrap.sh
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export CCACHE_DIR=${CCACHE_DIR:-"$HOME/.cache/ccache"}
+# Paths below the checkout are hashed relative to it, so clones in other folders share the cache.
+export CCACHE_BASEDIR="$root"
 
 t0=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
