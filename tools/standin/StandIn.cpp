@@ -533,7 +533,21 @@ std::optional<QString> StandIn::channelRefusal(const CableSubscription &subscrip
     return m_subscriptionFilter ? m_subscriptionFilter(subscription) : std::nullopt;
 }
 
-void StandIn::handleWebSocket(QWebSocket *socket, const platform::HttpRequest &request) {
+void StandIn::handleWebSocket(QWebSocket *socket, const platform::HttpRequest &upgrade) {
+    // The headers bound to this very socket: with several upgrades under way at once, the server's
+    // list of pending upgrade requests need not line up with the sockets it hands over.
+    platform::HttpRequest request = upgrade;
+    const QNetworkRequest own = socket->request();
+    if (socket->requestUrl().isValid()) {
+        request.path = socket->requestUrl().path();
+        request.query = QUrlQuery(socket->requestUrl());
+    }
+    if (!own.rawHeaderList().isEmpty()) {
+        request.headers.clear();
+        for (const QByteArray &name : own.rawHeaderList()) {
+            request.headers.append({name, own.rawHeader(name)});
+        }
+    }
     RecordedRequest entry;
     entry.method = request.method;
     entry.path = request.path;

@@ -151,7 +151,7 @@ private:
     };
 
     void handle(const platform::HttpRequest &request, platform::HttpResponder responder);
-    void handleWebSocket(QWebSocket *socket, const platform::HttpRequest &request);
+    void handleWebSocket(QWebSocket *socket, const platform::HttpRequest &upgrade);
     std::optional<RestReply> checkPlatformHeaders(const platform::HttpRequest &request) const;
     std::optional<RestReply> checkBearer(const platform::HttpRequest &request, std::optional<Grant> &grant) const;
     RestReply route(const platform::HttpRequest &request, RecordedRequest &record);

@@ -387,13 +387,23 @@ TEST_F(StandInTest, CableRejectsChannelsOfOtherAudiencesAndAnswersQueriesOnce) {
 }
 
 TEST_F(StandInTest, CableRefusesAConnectionWithATokenItDidNotIssue) {
+    // Opened together with a good connection: each socket is judged by its own headers.
+    CableClient good;
     CableClient cable;
+    good.open(standIn.cableUrl(), standIn.signIn(QStringLiteral("user-1")));
     cable.open(standIn.cableUrl(), QStringLiteral("made-up"));
     const auto refused = cable.waitFor(QStringLiteral("disconnect"));
     ASSERT_TRUE(refused);
     EXPECT_EQ(*refused, object(R"({"type":"disconnect","reason":"unauthorized","reconnect":false})"));
     EXPECT_TRUE(testsupport::spinUntil([&] { return cable.closed; }));
-    EXPECT_EQ(standIn.requests(QStringLiteral("/connection")).at(0).status, 401);
+    ASSERT_TRUE(good.waitFor(QStringLiteral("welcome")));
+    EXPECT_FALSE(good.closed);
+    QList<int> statuses;
+    for (const auto &request : standIn.requests(QStringLiteral("/connection"))) {
+        statuses.append(request.status);
+    }
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (QList<int>{101, 401}));
 }
 
 TEST_F(StandInTest, DisconnectIsSentWithOrWithoutReconnect) {
