@@ -283,16 +283,19 @@ void HttpServer::onWebSocket() {
         for (const auto &header : socket->request().rawHeaderList()) {
             request.headers.append({header, socket->request().rawHeader(header)});
         }
-        // Headers as the client sent them, when the upgrade came through this server.
+        // The headers as this client sent them: the pending upgrade whose connection has the same
+        // peer. A failed handshake leaves its entry behind; it never lends its headers to another.
         for (auto it = m_pendingUpgrades.begin(); it != m_pendingUpgrades.end();) {
             if (!it->first) {
                 it = m_pendingUpgrades.erase(it);
+            } else if (it->first->peerPort() == socket->peerPort() &&
+                       it->first->peerAddress().isEqual(socket->peerAddress())) {
+                request = it->second;
+                m_pendingUpgrades.erase(it);
+                break;
             } else {
                 ++it;
             }
-        }
-        if (!m_pendingUpgrades.isEmpty()) {
-            request = m_pendingUpgrades.takeFirst().second;
         }
         socket->setParent(this);
         if (m_webSocketHandler) {
