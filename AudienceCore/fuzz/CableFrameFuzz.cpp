@@ -1,0 +1,33 @@
+// Any bytes given to the cable's frame reader give a frame or nothing; a result it keeps is JSON, and
+// texts it reads go out again in commands that read back unchanged.
+#include "AudienceCore/CableFrame.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    (void)corvanta::CableProtocol::firstErrorMessage(bytes);
+    const auto frame = corvanta::CableFrame::parse(bytes);
+    if (!frame) {
+        return 0;
+    }
+    if (frame->result) {
+        QJsonParseError error{};
+        const auto document = QJsonDocument::fromJson(*frame->result, &error);
+        if (error.error != QJsonParseError::NoError || document.isNull()) {
+            __builtin_trap();
+        }
+        (void)corvanta::CableProtocol::firstErrorMessage(*frame->result);
+    }
+    const QString identifier = frame->identifier.value_or(QString());
+    const QByteArray command = corvanta::CableProtocol::command(corvanta::CableCommand::Message, identifier, frame->reason);
+    const QJsonObject written = QJsonDocument::fromJson(command).object();
+    if (written.value(QStringLiteral("identifier")).toString() != identifier) {
+        __builtin_trap();
+    }
+    return 0;
+}
