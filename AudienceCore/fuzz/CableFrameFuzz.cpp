@@ -8,12 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+namespace {
+
+void check(const QByteArray &bytes) {
     (void)corvanta::CableProtocol::firstErrorMessage(bytes);
     const auto frame = corvanta::CableFrame::parse(bytes);
     if (!frame) {
-        return 0;
+        return;
     }
     if (frame->result) {
         QJsonParseError error{};
@@ -29,5 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (written.value(QStringLiteral("identifier")).toString() != identifier) {
         __builtin_trap();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    check(bytes);
+    // The same bytes in the places of a frame a server fills, so that mutations reach past the
+    // top level without a corpus.
+    check(QByteArray(R"({"identifier":"i","message":{"result":)") + bytes + QByteArray(R"(,"more":false}})"));
+    check(QByteArray(R"({"type":"disconnect","reason":)") + bytes + QByteArray("}"));
     return 0;
 }
