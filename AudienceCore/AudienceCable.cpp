@@ -136,7 +136,12 @@ void AudienceCable::connectSocket() {
     request.setTransferTimeout(connectionTimeoutMs);
     const std::optional<QString> token = credential ? std::optional<QString>(credential->token) : std::nullopt;
     applyPlatformHeaders(m_configuration.environment, token, request);
-    std::shared_ptr<CableSocket> socket = m_openSocket(request);
+    std::shared_ptr<CableSocket> socket;
+    try {
+        socket = m_openSocket(request);
+    } catch (...) {
+        // Handled below like an opener that gave no socket.
+    }
     m_socketToken = token;
     ++m_generation;
     m_welcomed = false;
@@ -273,8 +278,9 @@ void AudienceCable::handleDisconnect(const CableFrame &frame) {
     deliver(Event::disconnected(frame.reason, false));
     stop();
     if (unauthorized && m_unauthorized) {
-        // Last: the owner may end its session, and with it this cable.
-        m_unauthorized(token);
+        // Last, and through a copy: the owner may end its session, and with it this cable.
+        const UnauthorizedHandler handler = m_unauthorized;
+        handler(token);
     }
 }
 

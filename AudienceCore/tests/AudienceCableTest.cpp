@@ -637,3 +637,23 @@ TEST_F(AudienceCableTest, DestroyingTheCableEndsItsStreamsAndClosesTheSocket) {
     settle();
     EXPECT_EQ(server.connections.size(), 1u);
 }
+
+TEST_F(AudienceCableTest, AnOpenerThatGivesNoSocketCountsAsALostConnection) {
+    int opened = 0;
+    CorvantaConfiguration configuration = CorvantaConfiguration::withBaseURL(QUrl("http://127.0.0.1:1"));
+    AudienceCable cable(configuration, GraphQLEndpoint(QStringLiteral("staffql"), true), std::nullopt, 12s, monitor,
+                        {}, {}, clock, [&](const QNetworkRequest &request) -> std::shared_ptr<CableSocket> {
+                            ++opened;
+                            EXPECT_EQ(request.url(), QUrl("ws://127.0.0.1:1/connection"));
+                            return nullptr;
+                        });
+    Consumer feed(cable.subscribe(feedDocument, feedVariables, std::nullopt, "42"));
+    ASSERT_TRUE(feed.waitForEvents(1));
+    EXPECT_EQ(feed.last(), Event::disconnected(QStringLiteral("The connection couldn't be opened."), true));
+    EXPECT_FALSE(cable.isConnected());
+    EXPECT_EQ(clock->nextWakeIn(), 1s);
+    clock->advance(1s);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(clock->nextWakeIn(), 2s);
+    EXPECT_EQ(monitor->sockets.last().endpoint.rawValue(), QStringLiteral("staffql"));
+}
