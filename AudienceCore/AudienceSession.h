@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIRequest.h"
+#include "AudienceCable.h"
 #include "Branding.h"
 #include "CorvantaConfiguration.h"
 #include "CorvantaError.h"
@@ -186,6 +187,13 @@ public:
     // ---- review codes ----
     QCoro::Task<bool> reviewCodeEnabled(std::optional<InstallSource> installSource = std::nullopt);
     QCoro::Task<SignInResult> signInWithReviewCode(QString code, DeviceDescription device);
+
+    // ---- cables ----
+    // A cable with this session's configuration and monitor: it opens its sockets with the stored
+    // credential and, when the server refuses that token, ends this session if it is still current.
+    std::unique_ptr<AudienceCable> makeCable(GraphQLEndpoint endpoint, std::optional<QUrl> address,
+                                             std::chrono::milliseconds silenceLimit,
+                                             CableSocketOpener openSocket = {});
 
     // ---- GraphQL ----
     // Reads "data" of an answer into the caller's type.
