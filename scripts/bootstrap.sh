@@ -12,6 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtqml-workerscript qcoro-qt6-dev
   libqt6opengl6-dev libgl-dev
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qtquick-templates qml6-module-qtquick-window qt6-declarative-dev-tools
+  fonts-materialdesignicons-webfont
   # secrets, D-Bus
   libsecret-1-dev gnome-keyring dbus dbus-daemon
   # Unicode text (normalisation, case mapping, locale texts)
