@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StaffKitServices/NightInterval.h"
 #include "StaffKitServices/VenueEvent.h"
 
 #include <QDateTime>
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace staffkit {
-
-// Tonight's night: a 24-hour span from 06:00 venue time.
-struct NightInterval {
-    QDateTime start;
-    QDateTime end;
-};
 
 // An upcoming event as a poster on the venue's screens.
 struct MarqueeEventPoster {
