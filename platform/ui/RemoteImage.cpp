@@ -2,8 +2,8 @@
 
 #include "ImageLoader.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QFile>
+#include <QImageReader>
 #include <QPointer>
 
 namespace platform::ui {
@@ -25,9 +25,7 @@ QCoro::Task<void> fetchInto(QPointer<RemoteImage> item, QUrl url, CancellationTo
 
 } // namespace
 
-RemoteImage::RemoteImage(QQuickItem *parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
+RemoteImage::RemoteImage(QQuickItem *parent) : ImageItem(parent) {}
 
 RemoteImage::~RemoteImage() {
     if (m_load) {
@@ -44,38 +42,12 @@ void RemoteImage::setSource(const QUrl &source) {
     startLoad();
 }
 
-void RemoteImage::setFillMode(FillMode mode) {
-    if (mode == m_fillMode) {
-        return;
-    }
-    m_fillMode = mode;
-    Q_EMIT fillModeChanged();
-    update();
-}
-
-void RemoteImage::setRadius(qreal radius) {
-    if (qFuzzyCompare(radius, m_radius)) {
-        return;
-    }
-    m_radius = radius;
-    Q_EMIT radiusChanged();
-    update();
-}
-
-void RemoteImage::setStatus(Status status) {
-    if (status != m_status) {
-        m_status = status;
-        Q_EMIT statusChanged();
-    }
-}
-
 void RemoteImage::startLoad() {
     if (m_load) {
         m_load->cancel();
         m_load.reset();
     }
-    m_image = QImage();
-    update();
+    setImage(QImage());
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
@@ -88,45 +60,38 @@ void RemoteImage::startLoad() {
     m_load = std::make_unique<CancellationSource>();
     fetchInto(QPointer<RemoteImage>(this), m_source, m_load->token(), [](RemoteImage *self, QImage image) {
         self->m_load.reset();
-        self->m_image = std::move(image);
-        self->setStatus(self->m_image.isNull() ? Error : Ready);
-        self->update();
+        const bool failed = image.isNull();
+        self->setImage(std::move(image));
+        self->setStatus(failed ? Error : Ready);
     });
 }
 
-QRectF RemoteImage::targetRect(const QSizeF &imageSize, const QRectF &bounds, FillMode mode) {
-    if (imageSize.isEmpty() || bounds.isEmpty() || mode == Stretch) {
-        return bounds;
+QString AssetImage::resourcePath(const QUrl &source) {
+    if (source.scheme() == QLatin1String("qrc")) {
+        return QLatin1Char(':') + source.path();
     }
-    const QSizeF scaled = imageSize.scaled(bounds.size(), mode == PreserveAspectCrop ? Qt::KeepAspectRatioByExpanding
-                                                                                     : Qt::KeepAspectRatio);
-    return QRectF(bounds.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+    const QString text = source.toString();
+    return text.startsWith(QLatin1Char(':')) ? text : QString();
 }
 
-void RemoteImage::paint(QPainter *painter) {
-    if (m_image.isNull() || width() <= 0 || height() <= 0) {
+void AssetImage::setSource(const QUrl &source) {
+    if (source == m_source) {
         return;
     }
-    const QRectF bounds(0, 0, width(), height());
-    const QRectF target = targetRect(m_image.size(), bounds, m_fillMode);
-    // The picture is painted as a brush through the shape, which gives antialiased rounded edges
-    // (a clip path would not).
-    QTransform placement;
-    placement.translate(target.x(), target.y());
-    placement.scale(target.width() / m_image.width(), target.height() / m_image.height());
-    QBrush brush(m_image);
-    brush.setTransform(placement);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, m_radius, m_radius);
-    QPainterPath picture;
-    picture.addRect(target.intersected(bounds));
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(brush);
-    painter->drawPath(m_radius > 0 ? shape.intersected(picture) : picture);
-    painter->restore();
+    m_source = source;
+    Q_EMIT sourceChanged();
+    const QString path = resourcePath(source);
+    if (path.isEmpty()) {
+        setImage(QImage());
+        setStatus(source.isEmpty() ? Null : Error);
+        return;
+    }
+    // Bundled assets are small and already in memory: read at once, first frame only.
+    QImageReader reader(path);
+    QImage image = reader.read();
+    const bool failed = image.isNull();
+    setImage(std::move(image));
+    setStatus(failed ? Error : Ready);
 }
 
 } // namespace platform::ui

@@ -46,7 +46,7 @@ public:
     static QString symbolFamily();
 
     // Pixel size and default weight of a text style.
-    static int pixelSize(TextStyle style);
+    Q_INVOKABLE static int pixelSize(platform::ui::Typography::TextStyle style);
     static int defaultWeight(TextStyle style);
 
     // The font of a text style in a design, at a weight (StyleWeight: the style's own).

@@ -62,15 +62,15 @@ TEST(RemoteImageView, ANonWebAddressIsAnErrorWithoutALoad) {
         RemoteImage { objectName: "picture"; width: 50; height: 50; source: "file:///etc/hostname" })");
     auto *picture = qobject_cast<RemoteImage *>(harness.find(QStringLiteral("picture")));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->status(), RemoteImage::Error);
+    EXPECT_EQ(picture->status(), ImageItem::Error);
     EXPECT_EQ(ImageLoader::shared().pendingCount(), 0);
 }
 
 TEST(RemoteImageView, FillModesPlaceThePicture) {
     const QRectF square(0, 0, 100, 100);
-    EXPECT_EQ(RemoteImage::targetRect(QSizeF(200, 100), square, RemoteImage::PreserveAspectCrop), QRectF(-50, 0, 200, 100));
-    EXPECT_EQ(RemoteImage::targetRect(QSizeF(200, 100), square, RemoteImage::PreserveAspectFit), QRectF(0, 25, 100, 50));
-    EXPECT_EQ(RemoteImage::targetRect(QSizeF(200, 100), square, RemoteImage::Stretch), square);
+    EXPECT_EQ(ImageItem::targetRect(QSizeF(200, 100), square, ImageItem::PreserveAspectCrop), QRectF(-50, 0, 200, 100));
+    EXPECT_EQ(ImageItem::targetRect(QSizeF(200, 100), square, ImageItem::PreserveAspectFit), QRectF(0, 25, 100, 50));
+    EXPECT_EQ(ImageItem::targetRect(QSizeF(200, 100), square, ImageItem::Stretch), square);
 }
 
 TEST(SymbolIconView, DrawsAGlyphOfTheIconFont) {

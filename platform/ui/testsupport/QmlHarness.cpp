@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace platform::ui::testing {
@@ -208,7 +209,7 @@ QColor QmlHarness::pixel(QPointF windowPosition) {
         grab();
     }
     const qreal ratio = m_lastGrab.devicePixelRatio();
-    const QPoint at((windowPosition * ratio).toPoint());
+    const QPoint at(static_cast<int>(std::floor(windowPosition.x() * ratio)), static_cast<int>(std::floor(windowPosition.y() * ratio)));
     if (!m_lastGrab.rect().contains(at)) {
         ADD_FAILURE() << "the point lies outside the window";
         return {};
