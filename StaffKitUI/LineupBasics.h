@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QTimeZone>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace staffkitui {
+
+// The fields of one lineup entry of tonight's night that the lineup readings use, filled from the
+// venue client's appearance record.
+struct LineupEntry {
+    struct Person {
+        QString id;
+        std::optional<QString> name;
+        std::optional<QString> avatarUrl;
+        friend bool operator==(const Person &, const Person &) = default;
+    };
+    enum class Kind { Act, Intermission };
+    enum class StartTiming { Hard, Soft, None };
+    enum class EndTiming { Time, Close, Advance };
+    enum class Status { Upcoming, On, Done };
+
+    Kind kind = Kind::Act;
+    std::optional<QString> role; // raw: "HOST", "DJ", "PERFORMER", "MC", "SINGER" or any other
+    std::optional<QString> startsAt; // ISO 8601, as sent
+    std::optional<QString> endsAt;
+    std::vector<Person> people;
+    StartTiming startTiming = StartTiming::None;
+    EndTiming endTiming = EndTiming::Advance;
+    std::optional<Status> status; // absent when the server sent none
+    std::optional<QString> wentOnAt;
+
+    friend bool operator==(const LineupEntry &, const LineupEntry &) = default;
+};
+
+namespace LineupBasics {
+
+// The name shown for a role and its symbol; any other role is shown capitalized with "sparkles".
+QString roleDisplayName(const QString &raw);
+QString roleSymbolName(const QString &raw);
+
+// "Intermission", the role's name, or "On" without a role.
+QString roleLabel(const LineupEntry &entry);
+// "cup.and.saucer", the role's symbol, or "sparkles" without a role.
+QString symbolName(const LineupEntry &entry);
+
+std::optional<QDateTime> startDate(const LineupEntry &entry);
+std::optional<QDateTime> endDate(const LineupEntry &entry);
+
+// On now: the server's status when it sent one, else started and not yet ended.
+bool isOn(const LineupEntry &entry, const QDateTime &now);
+// Done: the server's status when it sent one, else ended at or before now.
+bool isDone(const LineupEntry &entry, const QDateTime &now);
+
+QString startTimingLabel(LineupEntry::StartTiming timing);
+QString endTimingLabel(LineupEntry::EndTiming timing);
+
+// The locale's short time in the zone: "9:00 PM".
+QString clockText(const QDateTime &instant, const QTimeZone &zone, const QLocale &locale = QLocale());
+
+// The entry's timing in words ("9:00 PM – close", "On since 9:10 PM", "In order"); may be empty.
+QString timingPhrase(const LineupEntry &entry, const QTimeZone &zone, const QDateTime &now,
+                     const QLocale &locale = QLocale());
+
+} // namespace LineupBasics
+
+// What EntryAvatars draws for an entry: up to three people (a ring between overlapping ones), or
+// the entry's symbol when it has nobody.
+class EntryAvatarsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // Each: {name: text ("Guest" when absent), url: picture address or empty}.
+    Q_PROPERTY(QVariantList avatars READ avatars NOTIFY changed)
+    Q_PROPERTY(qreal ringWidth READ ringWidth NOTIFY changed)
+    Q_PROPERTY(QString placeholderSymbol READ placeholderSymbol NOTIFY changed)
+    Q_PROPERTY(bool hasPeople READ hasPeople NOTIFY changed)
+
+public:
+    static constexpr int maximumShown = 3;
+
+    explicit EntryAvatarsModel(QObject *parent = nullptr) : QObject(parent) {}
+
+    void setEntry(const LineupEntry &entry);
+
+    QVariantList avatars() const { return m_avatars; }
+    qreal ringWidth() const { return m_ringWidth; }
+    QString placeholderSymbol() const { return m_symbol; }
+    bool hasPeople() const { return !m_avatars.isEmpty(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QVariantList m_avatars;
+    qreal m_ringWidth = 0;
+    QString m_symbol = QStringLiteral("sparkles");
+};
+
+} // namespace staffkitui
