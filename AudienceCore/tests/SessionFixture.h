@@ -28,6 +28,11 @@ inline QByteArray credentialJson(const QUrl &endpoint, const QString &token, std
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override { makeSession(corvanta::CorvantaConfiguration::withBaseURL(platform.baseUrl())); }
+    // Ends the session's streams and lets their listeners finish, so no coroutine is left waiting.
+    void TearDown() override {
+        session.reset();
+        settle();
+    }
 
     void makeSession(corvanta::CorvantaConfiguration configuration) {
         session.reset();
