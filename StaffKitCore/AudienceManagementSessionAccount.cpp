@@ -54,8 +54,13 @@ struct JoinedAnswer {
     }
 };
 
-// The invite code stands as exactly one path segment, whatever was typed or pasted.
+// The invite code stands as exactly one path segment, whatever was typed or pasted. An empty code
+// or a dot segment would name another path (the URL layer folds an escaped dot back into a dot),
+// so they are refused before anything is sent.
 QString onboardingPath(const QString &code, const QString &suffix = {}) {
+    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String("..")) {
+        throw CorvantaError(CorvantaError::Code::invalid, QStringLiteral("That invite code isn't valid."));
+    }
     return QStringLiteral("/v1/onboarding/") + corvanta::encodePathSegment(code) + suffix;
 }
 
