@@ -9,6 +9,7 @@
 #include <QQuickItem>
 
 using namespace staffkitui;
+using platform::ui::testing::pngBytes;
 using kittest::KitTest;
 using kittest::rgb;
 using platform::ui::testing::nearColor;
@@ -18,15 +19,6 @@ namespace {
 
 const QString kit = QStringLiteral("Corvanta.StaffKitUI");
 
-QByteArray png(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QColor over(QColor color, qreal alpha, QColor behind) {
     return QColor::fromRgbF(color.redF() * alpha + behind.redF() * (1 - alpha),
@@ -153,7 +145,7 @@ TEST_F(KitTest, AvatarIsClippedToACircleForAPersonAndARoundedSquareForAVenue) {
     platform::HttpServer server;
     ASSERT_TRUE(server.listen());
     server.setSyncHandler([](const platform::HttpRequest &) {
-        return platform::HttpReply::text(200, png(QSize(120, 60), QColor(0, 160, 0)), "image/png");
+        return platform::HttpReply::text(200, pngBytes(QSize(120, 60), QColor(0, 160, 0)), "image/png");
     });
     QUrl picture = server.baseUrl();
     picture.setPath(QStringLiteral("/wide.png"));

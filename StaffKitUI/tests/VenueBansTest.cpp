@@ -235,6 +235,8 @@ TEST_F(BansFixture, AFailedUnbanKeepsTheRowAndShowsWhy) {
 }
 
 TEST_F(BansFixture, TheViewFollowsTheModel) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     QmlHarness harness(QSize(640, 560));
     auto *view = harness.load(QStringLiteral("Corvanta.StaffKitUI"), QStringLiteral("VenueBansView"),
                               {{QStringLiteral("bansModel"), QVariant::fromValue(model.get())}}, true);
@@ -272,6 +274,7 @@ TEST_F(BansFixture, TheViewFollowsTheModel) {
     client.pendingUnban->resolve();
     harness.settle();
     EXPECT_EQ(harness.findAll(QStringLiteral("banRow")).size(), 1);
+    QLocale::setDefault(before);
 }
 
 TEST_F(BansFixture, WithoutDoneTheToolbarIsEmptyAndAnEmptyVenueSaysSo) {

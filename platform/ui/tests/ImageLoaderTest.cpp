@@ -1,4 +1,5 @@
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/testsupport/QmlHarness.h"
 
 #include "platform/HttpServer.h"
 #include "platform/testsupport/Run.h"
@@ -10,18 +11,10 @@
 
 using namespace platform;
 using namespace platform::ui;
+using platform::ui::testing::pngBytes;
 
 namespace {
 
-QByteArray png(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 struct LoaderFixture : ::testing::Test {
     HttpServer server;
@@ -50,7 +43,7 @@ struct LoaderFixture : ::testing::Test {
 } // namespace
 
 TEST_F(LoaderFixture, LoadsAPictureOverLoopbackAndServesTheSecondLoadFromMemory) {
-    const QByteArray picture = png(QSize(40, 20), QColor(200, 10, 10));
+    const QByteArray picture = pngBytes(QSize(40, 20), QColor(200, 10, 10));
     server.setSyncHandler([&](const HttpRequest &) {
         ++requests;
         HttpReply reply = HttpReply::text(200, picture, "image/png");
@@ -81,7 +74,7 @@ TEST_F(LoaderFixture, RefusesEveryAddressThatIsNotWebWithoutFetching) {
 }
 
 TEST_F(LoaderFixture, FailuresAreToldApart) {
-    const QByteArray picture = png(QSize(10, 10), Qt::blue);
+    const QByteArray picture = pngBytes(QSize(10, 10), Qt::blue);
     server.setSyncHandler([&](const HttpRequest &request) {
         if (request.path == QLatin1String("/missing.png")) {
             return HttpReply::text(404, "not here");

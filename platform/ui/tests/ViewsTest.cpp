@@ -11,27 +11,14 @@
 
 using namespace platform;
 using namespace platform::ui;
+using platform::ui::testing::pngBytes;
 using platform::ui::testing::nearColor;
 using platform::ui::testing::QmlHarness;
-
-namespace {
-
-QByteArray png(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 TEST(RemoteImageView, DrawsTheLoadedPictureClippedToItsRadius) {
     HttpServer server;
     ASSERT_TRUE(server.listen());
-    server.setSyncHandler([](const HttpRequest &) { return HttpReply::text(200, png(QSize(80, 40), Qt::red), "image/png"); });
+    server.setSyncHandler([](const HttpRequest &) { return HttpReply::text(200, pngBytes(QSize(80, 40), Qt::red), "image/png"); });
     QUrl address = server.baseUrl();
     address.setPath(QStringLiteral("/wide.png"));
 
@@ -125,7 +112,7 @@ TEST(QmlEngineGuard, QmlCannotFetchFromTheNetworkOnItsOwn) {
     int requests = 0;
     server.setSyncHandler([&](const HttpRequest &) {
         ++requests;
-        return HttpReply::text(200, png(QSize(4, 4), Qt::red), "image/png");
+        return HttpReply::text(200, pngBytes(QSize(4, 4), Qt::red), "image/png");
     });
     QUrl address = server.baseUrl();
     address.setPath(QStringLiteral("/direct.png"));

@@ -6,6 +6,7 @@
 
 #include "platform/testsupport/Run.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -240,6 +241,16 @@ QString QmlHarness::saveScreenshot(const QString &fileName) {
     std::printf("screenshot saved: %s\n", qPrintable(path));
     std::fflush(stdout);
     return path;
+}
+
+QByteArray pngBytes(QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 bool nearColor(const QColor &actual, const QColor &expected, int tolerance) {

@@ -78,6 +78,9 @@ private:
     QStringList m_warnings;
 };
 
+// A PNG of one colour, for loopback picture servers in tests.
+QByteArray pngBytes(QSize size, QColor color);
+
 // True when two colours differ by at most `tolerance` in each channel.
 bool nearColor(const QColor &actual, const QColor &expected, int tolerance = 3);
 
