@@ -4,11 +4,16 @@
 #include "StaffKitServices/SyncedLyrics.h"
 #include "platform/Json.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+namespace staffcore {
+class StaffGraphQLRunning;
+}
 
 namespace staffkit {
 
@@ -69,6 +74,14 @@ struct SharedLyricTiming {
     static StaffOperation reportOperation(const Report &report);
     // reportLyricTiming → lyricTiming, both required.
     static SharedLyricTiming decodeReport(const json::Value &data);
+
+    // ---- the two operations, run through the staff session (`runner`); its failures, and
+    // replies that lack a required key (DECODING), reach the caller as CorvantaError.
+    // The shared timing of a track at a venue, or none.
+    static QCoro::Task<std::optional<SharedLyricTiming>> fetch(staffcore::StaffGraphQLRunning &runner, QString venueId,
+                                                              QString trackId);
+    // Reports this display's timing; answers what the platform stored.
+    static QCoro::Task<SharedLyricTiming> report(staffcore::StaffGraphQLRunning &runner, Report report);
 };
 
 } // namespace staffkit
