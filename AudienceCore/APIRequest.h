@@ -25,8 +25,8 @@ struct APIRequest {
 };
 
 // An id (audience, invite, code…) made safe to stand as exactly one path segment: every character
-// outside the unreserved set is percent-encoded, and "." and ".." become escapes, so an id can
-// never add, remove or climb segments. Ordinary ids come back unchanged.
+// outside the unreserved set is percent-encoded, so an id can never add or climb segments. The
+// empty id, "." and ".." are refused (CorvantaError INVALID). Ordinary ids come back unchanged.
 QString encodePathSegment(const QString &segment);
 
 } // namespace corvanta

@@ -144,8 +144,12 @@ AudienceSession::BuiltRequest AudienceSession::makeRequest(const APIRequest &req
         QUrlQuery query;
         for (const auto &[name, value] : request.queryItems) {
             if (value) {
-                query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                                   QString::fromLatin1(QUrl::toPercentEncoding(*value)));
+                // An empty value still goes out as "name=": a null text would drop the "=".
+                QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(*value));
+                if (encoded.isNull()) {
+                    encoded = QLatin1String("");
+                }
+                query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)), encoded);
             } else {
                 query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)), QString());
             }

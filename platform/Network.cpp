@@ -84,7 +84,12 @@ QCoro::Task<void> awaitReply(QNetworkReply *reply, CancellationToken token) {
     if (token.isCancelled() && (error == QNetworkReply::OperationCanceledError || !httpStatus)) {
         throw UrlError(UrlError::Cancelled);
     }
-    if (error != QNetworkReply::NoError && !httpStatus) {
+    // A status line alone is no answer: a transfer that broke off after it (connection lost,
+    // timeout, protocol failure) is a transport failure, not a short body. Errors Qt derives from
+    // the HTTP status itself (the 2xx and 4xx ranges of its codes) leave the status to the caller.
+    const bool transportError = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                                error == QNetworkReply::ProtocolFailure;
+    if (error != QNetworkReply::NoError && (!httpStatus || transportError)) {
         throw UrlError::fromReply(*guard);
     }
     if (!httpStatus && guard->url().scheme().startsWith(QLatin1String("http"))) {

@@ -27,6 +27,7 @@ TEST_F(SessionTest, MakeRequestJoinsPrefixAndPathAndReplacesTheQuery) {
         {"https://api.test/p?old=1", "/v1/x", {}, "https://api.test/p/v1/x"},
         {"https://api.test", "/v1/branding", {{"host", "a b&c"}, {"app", "x/y"}},
          "https://api.test/v1/branding?host=a%20b%26c&app=x%2Fy"},
+        {"https://api.test", "/v1/search", {{"q", QString("")}, {"flag", std::nullopt}}, "https://api.test/v1/search?q=&flag"},
         {"https://api.test", "/v1/a b", {}, "https://api.test/v1/a%20b"},
         {"https://api.test", "/v1/audience/" + encodePathSegment("../admin") + "/graphql", {},
          "https://api.test/v1/audience/..%2Fadmin/graphql"},
@@ -44,11 +45,14 @@ TEST_F(SessionTest, MakeRequestJoinsPrefixAndPathAndReplacesTheQuery) {
 TEST(EncodePathSegment, KeepsOrdinaryIdsAndEscapesTheRest) {
     struct Case { QString id; QString segment; };
     const std::vector<Case> cases = {
-        {"aud-1_X.y~z", "aud-1_X.y~z"}, {"a/b", "a%2Fb"}, {"..", "%2E%2E"}, {".", "%2E"},
+        {"aud-1_X.y~z", "aud-1_X.y~z"}, {"a/b", "a%2Fb"}, {"...", "..."}, {"../x", "..%2Fx"},
         {"a?b#c", "a%3Fb%23c"}, {"50%", "50%25"}, {"é", "%C3%A9"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(encodePathSegment(c.id), c.segment);
+    }
+    for (const QString bad : {"", ".", ".."}) {
+        EXPECT_EQ(expectCorvantaError([&] { encodePathSegment(bad); }).code(), QStringLiteral("INVALID")) << bad.toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -123,4 +125,27 @@ TEST(HttpServer, UpgradesWebSocketsOnTheSamePortWithTheirHeaders) {
     EXPECT_EQ(reply, QStringLiteral("echo:hi"));
     EXPECT_EQ(path, QStringLiteral("/connection"));
     EXPECT_EQ(client, QByteArray("tests/1"));
+}
+
+TEST(Send, ABodyCutShortIsATransportFailureNotAnAnswer) {
+    QTcpServer raw;
+    ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
+    QObject::connect(&raw, &QTcpServer::newConnection, [&]() {
+        QTcpSocket *socket = raw.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"partial\":");
+            socket->flush();
+            socket->disconnectFromHost();
+        });
+    });
+    QNetworkAccessManager network;
+    QUrl url(QStringLiteral("http://127.0.0.1"));
+    url.setPort(raw.serverPort());
+    try {
+        testsupport::run(send(network, QNetworkRequest(url), "GET"));
+        FAIL() << "a cut-off body was taken as an answer";
+    } catch (const UrlError &error) {
+        EXPECT_EQ(error.code(), UrlError::NetworkConnectionLost);
+    }
 }
