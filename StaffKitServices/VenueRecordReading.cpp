@@ -3,12 +3,7 @@
 namespace staffkit::venuejson {
 
 VenueEvent::Person person(const json::Value &value) {
-    const auto object = value.object();
-    return VenueEvent::Person{
-        object.get<QString>(QStringLiteral("id")),
-        object.getOptional<QString>(QStringLiteral("name")),
-        object.getOptional<QString>(QStringLiteral("avatarUrl")),
-    };
+    return VenueEvent::Person::fromJson(value);
 }
 
 std::vector<VenueEvent::Person> personNodes(const json::Value &connection) {

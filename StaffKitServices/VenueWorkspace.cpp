@@ -6,70 +6,6 @@ namespace staffkit {
 
 namespace {
 
-// Reads one upcoming event of the event selection. The event record's own reader is used once it
-// has one; until then the fields it holds are read here, and the rest of the selection is checked
-// just as strictly, so that a malformed event fails the workspace either way.
-VenueEvent readUpcomingEvent(const json::Value &value) {
-    if constexpr (json::JsonDecodable<VenueEvent>) {
-        return VenueEvent::fromJson(value);
-    } else {
-        const auto object = value.object();
-        if (const auto karaoke = object.optional(QStringLiteral("karaoke"))) {
-            const auto night = karaoke->object();
-            for (const char *field : {"providerName", "sessionCode", "ownSessionCode", "joinUrl"}) {
-                night.getOptional<QString>(QString::fromLatin1(field));
-            }
-        }
-        if (const auto tags = object.optional(QStringLiteral("tags"))) {
-            const auto list = tags->array();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                const auto tag = list.at(i).object();
-                tag.get<QString>(QStringLiteral("id"));
-                tag.get<QString>(QStringLiteral("name"));
-                tag.getOptional<QString>(QStringLiteral("color"));
-            }
-        }
-        VenueEvent event;
-        event.id = object.get<QString>(QStringLiteral("id"));
-        event.name = object.getOptional<QString>(QStringLiteral("name"));
-        object.getOptional<QString>(QStringLiteral("description"));
-        event.startAt = object.getOptional<QString>(QStringLiteral("startAt"));
-        event.endAt = object.getOptional<QString>(QStringLiteral("endAt"));
-        event.isCanceled = object.get<bool>(QStringLiteral("isCanceled"));
-        if (const auto venue = object.optional(QStringLiteral("venue"))) {
-            venue->object().getOptional<QString>(QStringLiteral("name"));
-        }
-        if (const auto tickets = object.optional(QStringLiteral("tickets"))) {
-            const auto ticketsObject = tickets->object();
-            VenueEvent::Tickets read;
-            read.url = ticketsObject.getOptional<QString>(QStringLiteral("url"));
-            if (const auto cover = ticketsObject.optional(QStringLiteral("cover"))) {
-                read.cover = VenueEvent::Cover{cover->object().getOptional<qint64>(QStringLiteral("cents"))};
-            }
-            event.tickets = read;
-        }
-        event.bannerUrl = object.getOptional<QString>(QStringLiteral("bannerUrl"));
-        if (const auto series = object.optional(QStringLiteral("eventSeries"))) {
-            series->object().get<QString>(QStringLiteral("id"));
-            series->object().get<QString>(QStringLiteral("name"));
-        }
-        object.get<bool>(QStringLiteral("seriesOverride"));
-        object.getOptional<bool>(QStringLiteral("isFeatured"));
-        object.getOptional<QString>(QStringLiteral("occurrenceOn"));
-        object.getOptional<VenuePingCount>(QStringLiteral("ping"));
-        if (const auto rsvp = object.optional(QStringLiteral("rsvp"))) {
-            if (const auto counts = rsvp->object().optional(QStringLiteral("counts"))) {
-                counts->object().get<qint64>(QStringLiteral("going"));
-                counts->object().get<qint64>(QStringLiteral("interested"));
-            }
-        }
-        if (const auto people = object.optional(QStringLiteral("people"))) {
-            event.lineup = VenueEvent::Lineup{venuejson::personNodes(people->object().required(QStringLiteral("lineup")))};
-        }
-        return event;
-    }
-}
-
 std::optional<QString> firstHandle(const std::optional<std::vector<VenueWorkspace::SocialLink>> &links,
                                    const QString &provider) {
     if (!links) {
@@ -115,11 +51,7 @@ VenueWorkspace::Locale VenueWorkspace::Locale::fromJson(const json::Value &value
 
 VenueWorkspace::UpcomingEvents VenueWorkspace::UpcomingEvents::fromJson(const json::Value &value) {
     const auto list = value.object().required(QStringLiteral("upcoming")).object().required(QStringLiteral("nodes")).array();
-    UpcomingEvents events;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        events.upcoming.push_back(readUpcomingEvent(list.at(i)));
-    }
-    return events;
+    return UpcomingEvents{list.list<VenueEvent>()};
 }
 
 VenueWorkspace::Door VenueWorkspace::Door::fromJson(const json::Value &value) {
@@ -187,12 +119,7 @@ VenueWorkspace VenueWorkspace::fromJson(const json::Value &value) {
 // ---- selections
 
 const QString &VenueWorkspace::eventSelection() {
-    static const QString text = QStringLiteral(
-        "id name description startAt endAt isCanceled tags { id name color }\n"
-        "karaoke { providerName sessionCode ownSessionCode joinUrl } venue { name } tickets { url cover { cents } } bannerUrl\n"
-        "people { lineup { nodes { id name avatarUrl } } } eventSeries { id name } seriesOverride isFeatured occurrenceOn ping { count }\n"
-        "rsvp { counts { going interested } }");
-    return text;
+    return VenueEvent::selection();
 }
 
 const QString &VenueWorkspace::selection() {
