@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoopbackPlatform.h"
+#include "platform/testsupport/ScriptedServer.h"
 
 #include "AudienceCore/AudienceSession.h"
 
@@ -56,7 +56,7 @@ protected:
         return listener;
     }
 
-    LoopbackPlatform platform;
+    ScriptedServer platform;
     std::shared_ptr<corvanta::InMemoryCredentialStore> store = std::make_shared<corvanta::InMemoryCredentialStore>();
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::unique_ptr<corvanta::AudienceSession> session;

@@ -1,6 +1,5 @@
 #pragma once
-// A scripted platform on loopback for the staff session's tests: answers by method and path (the
-// decoded path), records every request as it arrived, and can drop a request's connection.
+// The staff session's test fixture: a scripted loopback platform, in-memory stores, virtual time.
 
 #include "StaffKitCore/AudienceManagementSession.h"
 
@@ -8,7 +7,7 @@
 #include "AudienceCore/CredentialStore.h"
 
 #include "platform/Clock.h"
-#include "platform/HttpServer.h"
+#include "platform/testsupport/ScriptedServer.h"
 #include "platform/testsupport/Run.h"
 
 #include <QJsonDocument>
@@ -23,69 +22,8 @@
 
 namespace stafftest {
 
-class ScriptedPlatform {
-public:
-    using Route = std::function<platform::HttpReply(const platform::HttpRequest &)>;
-
-    ScriptedPlatform() {
-        m_server.listen();
-        m_server.setHandler([this](const platform::HttpRequest &request, platform::HttpResponder responder) {
-            requests.push_back(request);
-            const QString k = key(request.method, request.path);
-            auto queued = m_queues.find(k);
-            if (queued != m_queues.end() && !queued->second.empty()) {
-                auto reply = queued->second.front();
-                queued->second.pop_front();
-                if (reply) {
-                    responder.send(*reply);
-                }
-                return; // none: the connection is dropped unanswered
-            }
-            const auto it = m_routes.find(k);
-            if (it == m_routes.end()) {
-                responder.send(platform::HttpReply::json(404, R"({"error":"not_found"})"));
-                return;
-            }
-            responder.send(it->second(request));
-        });
-    }
-
-    QUrl baseUrl() const { return m_server.baseUrl(); }
-    void on(const QByteArray &method, const QString &path, Route route) { m_routes[key(method, path)] = std::move(route); }
-    void reply(const QByteArray &method, const QString &path, int status, const QByteArray &body) {
-        on(method, path, [=](const platform::HttpRequest &) { return platform::HttpReply::json(status, body); });
-    }
-    // Answers used once each, in order, before the route's standing answer; none drops the connection.
-    void queue(const QByteArray &method, const QString &path, std::optional<platform::HttpReply> reply) {
-        m_queues[key(method, path)].push_back(std::move(reply));
-    }
-
-    int count(const QByteArray &method, const QString &path) const {
-        int n = 0;
-        for (const auto &r : requests) {
-            n += (r.method == method && r.path == path) ? 1 : 0;
-        }
-        return n;
-    }
-    const platform::HttpRequest *last(const QByteArray &method, const QString &path) const {
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-            if (it->method == method && it->path == path) {
-                return &*it;
-            }
-        }
-        return nullptr;
-    }
-
-    std::vector<platform::HttpRequest> requests;
-
-private:
-    static QString key(const QByteArray &method, const QString &path) { return QString::fromLatin1(method) + ' ' + path; }
-    platform::HttpServer m_server;
-    std::map<QString, Route> m_routes;
-    std::map<QString, std::deque<std::optional<platform::HttpReply>>> m_queues;
-};
-
-inline QJsonObject jsonBody(const platform::HttpRequest &request) { return QJsonDocument::fromJson(request.body).object(); }
+using ScriptedPlatform = testsupport::ScriptedServer;
+using testsupport::jsonBody;
 
 inline corvanta::Credential credential(const QUrl &endpoint, const QString &token, std::optional<QString> audience,
                                        std::optional<QString> venueDeviceId = std::nullopt) {
