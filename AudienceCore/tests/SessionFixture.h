@@ -3,6 +3,7 @@
 #include "platform/testsupport/ScriptedServer.h"
 
 #include "AudienceCore/AudienceSession.h"
+#include "AudienceCore/testsupport/ExpectError.h"
 
 #include "platform/Clock.h"
 #include "platform/testsupport/Run.h"
@@ -61,16 +62,5 @@ protected:
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::unique_ptr<corvanta::AudienceSession> session;
 };
-
-template<typename F>
-corvanta::CorvantaError expectCorvantaError(F &&body) {
-    try {
-        body();
-    } catch (const corvanta::CorvantaError &error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CorvantaError was thrown";
-    return corvanta::CorvantaError(QString(), QString());
-}
 
 } // namespace testsupport

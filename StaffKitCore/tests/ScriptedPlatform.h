@@ -5,6 +5,7 @@
 
 #include "AudienceCore/Credential.h"
 #include "AudienceCore/CredentialStore.h"
+#include "AudienceCore/testsupport/ExpectError.h"
 
 #include "platform/Clock.h"
 #include "platform/testsupport/ScriptedServer.h"
@@ -71,15 +72,6 @@ protected:
     std::unique_ptr<staffcore::AudienceManagementSession> session;
 };
 
-template<typename F>
-corvanta::CorvantaError expectCorvantaError(F &&body) {
-    try {
-        body();
-    } catch (const corvanta::CorvantaError &error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CorvantaError was thrown";
-    return corvanta::CorvantaError(QString(), QString());
-}
+using testsupport::expectCorvantaError;
 
 } // namespace stafftest

@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/testsupport/Run.h"
+#include "AudienceCore/testsupport/ExpectError.h"
 
 #include <QJsonDocument>
 
@@ -35,13 +36,7 @@ QJsonObject object(const char *text) {
 
 template<typename T>
 CorvantaError failure(QCoro::Task<T> task) {
-    try {
-        run(std::move(task));
-    } catch (const CorvantaError &error) {
-        return error;
-    }
-    ADD_FAILURE() << "the operation did not fail with a CorvantaError";
-    return CorvantaError(QString(), QString());
+    return testsupport::failureOf(std::move(task));
 }
 
 class VenueManagementClientPeerTest : public ::testing::Test {

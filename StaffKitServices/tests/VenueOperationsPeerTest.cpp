@@ -18,6 +18,7 @@
 #include "platform/Network.h"
 #include "platform/SecretStore.h"
 #include "platform/testsupport/Run.h"
+#include "AudienceCore/testsupport/ExpectError.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -41,13 +42,7 @@ QJsonObject object(const char *text) {
 
 template<typename T>
 CorvantaError failure(QCoro::Task<T> task) {
-    try {
-        run(std::move(task));
-    } catch (const CorvantaError &error) {
-        return error;
-    }
-    ADD_FAILURE() << "the operation succeeded";
-    return CorvantaError(QString(), QString());
+    return testsupport::failureOf(std::move(task));
 }
 
 class VenueOperationsPeerTest : public ::testing::Test {

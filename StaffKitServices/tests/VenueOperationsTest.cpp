@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 
+#include "AudienceCore/testsupport/ExpectError.h"
+
 #include <gtest/gtest.h>
 
 using corvanta::CorvantaError;
@@ -46,13 +48,7 @@ json::Value data(const char *text) {
 
 template<typename F>
 CorvantaError caught(F &&f) {
-    try {
-        f();
-    } catch (const CorvantaError &error) {
-        return error;
-    }
-    ADD_FAILURE() << "no CorvantaError";
-    return CorvantaError(QString(), QString());
+    return testsupport::expectCorvantaError(std::forward<F>(f));
 }
 
 } // namespace
