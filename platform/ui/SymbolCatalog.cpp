@@ -74,6 +74,7 @@ const QHash<QString, char32_t> &table() {
         {QStringLiteral("globe.americas"), 0xF1E7},                  // earth
         {QStringLiteral("cpu"), 0xF61A},                             // chip
         {QStringLiteral("bubble.left.and.text.bubble.right"), 0xF369}, // message-text
+        {QStringLiteral("bubble.left.and.bubble.right.fill"), 0xF28C}, // forum
         {QStringLiteral("checkmark.bubble"), 0xF369},                // message-text
         {QStringLiteral("arrowshape.turn.up.left.fill"), 0xF45A},    // reply
         {QStringLiteral("arrow.up.forward.square"), 0xF3CC},         // open-in-new
