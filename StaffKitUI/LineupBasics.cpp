@@ -2,7 +2,7 @@
 
 #include "Components.h"
 
-#include "IsoDate.h"
+#include "StaffKitServices/CivilDate.h"
 #include "platform/ui/LocaleText.h"
 
 #include <QVariantMap>
@@ -49,7 +49,7 @@ QString capitalized(const QString &text) {
 }
 
 std::optional<QDateTime> readDate(const std::optional<QString> &text) {
-    return readIsoDate(text);
+    return staffkit::CivilDate::iso8601Date(text);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "Components.h"
 
-#include "IsoDate.h"
+#include "StaffKitServices/CivilDate.h"
 #include "platform/Network.h"
 #include "platform/ui/LocaleText.h"
 
@@ -11,7 +11,7 @@
 namespace staffkitui {
 
 QString banDateText(const QString &text, const QTimeZone &zone, const QLocale &locale) {
-    if (const auto instant = readIsoDate(text)) {
+    if (const auto instant = staffkit::CivilDate::iso8601Date(text)) {
         return platform::ui::abbreviatedDateTime(*instant, zone, locale);
     }
     return text;

@@ -1,8 +1,10 @@
-#include "StaffKitUI/IsoDate.h"
+#include "StaffKitServices/CivilDate.h"
 
 #include <gtest/gtest.h>
 
-using namespace staffkitui;
+// The kit reads every wire date (lineup times, ban dates, a special's end, an event's start) with
+// the staff services' reader; these are the texts its views rely on.
+using staffkit::CivilDate;
 
 TEST(IsoDate, ReadsInternetDatesWithOrWithoutFractions) {
     const QDateTime expected(QDate(2026, 10, 11), QTime(19, 0), Qt::UTC);
@@ -25,7 +27,7 @@ TEST(IsoDate, ReadsInternetDatesWithOrWithoutFractions) {
         {"", std::nullopt},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(readIsoDate(QString::fromLatin1(c.text)), c.instant) << c.text;
+        EXPECT_EQ(CivilDate::iso8601Date(QString::fromLatin1(c.text)), c.instant) << c.text;
     }
-    EXPECT_EQ(readIsoDate(std::nullopt), std::nullopt);
+    EXPECT_EQ(CivilDate::iso8601Date(std::nullopt), std::nullopt);
 }
