@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StaffKitServices/VenueChatMessage.h"
 #include "platform/Cancellation.h"
 
 #include <QAbstractListModel>
@@ -19,21 +20,8 @@
 
 namespace staffkitui {
 
-// One ban of a venue as the bans page reads it (the fields it uses of the venue chat ban record).
-struct VenueBan {
-    struct Person {
-        QString id;
-        QString name;
-        std::optional<QString> avatarUrl;
-        friend bool operator==(const Person &, const Person &) = default;
-    };
-    QString id;
-    Person user;
-    QString createdAt;               // ISO 8601, as sent
-    std::optional<QString> expiresAt; // present for an automatic ban
-
-    friend bool operator==(const VenueBan &, const VenueBan &) = default;
-};
+// One person banned from a venue's chat, as the venue client reads it.
+using VenueBan = staffkit::VenueChatBan;
 
 // The two venue client operations the page runs, handed in by the host.
 struct VenueBansOperations {
