@@ -72,14 +72,14 @@ QString roleLabel(const LineupEntry &entry) {
     if (entry.kind == LineupEntry::Kind::Intermission) {
         return QStringLiteral("Intermission");
     }
-    return entry.role ? roleDisplayName(*entry.role) : QStringLiteral("On");
+    return entry.role ? roleDisplayName(entry.role->rawValue) : QStringLiteral("On");
 }
 
 QString symbolName(const LineupEntry &entry) {
     if (entry.kind == LineupEntry::Kind::Intermission) {
         return QStringLiteral("cup.and.saucer");
     }
-    return entry.role ? roleSymbolName(*entry.role) : QStringLiteral("sparkles");
+    return entry.role ? roleSymbolName(entry.role->rawValue) : QStringLiteral("sparkles");
 }
 
 std::optional<QDateTime> startDate(const LineupEntry &entry) { return readDate(entry.startsAt); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StaffKitServices/VenueAppearance.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
@@ -13,32 +15,9 @@
 
 namespace staffkitui {
 
-// The fields of one lineup entry of tonight's night that the lineup readings use, filled from the
-// venue client's appearance record.
-struct LineupEntry {
-    struct Person {
-        QString id;
-        std::optional<QString> name;
-        std::optional<QString> avatarUrl;
-        friend bool operator==(const Person &, const Person &) = default;
-    };
-    enum class Kind { Act, Intermission };
-    enum class StartTiming { Hard, Soft, None };
-    enum class EndTiming { Time, Close, Advance };
-    enum class Status { Upcoming, On, Done };
-
-    Kind kind = Kind::Act;
-    std::optional<QString> role; // raw: "HOST", "DJ", "PERFORMER", "MC", "SINGER" or any other
-    std::optional<QString> startsAt; // ISO 8601, as sent
-    std::optional<QString> endsAt;
-    std::vector<Person> people;
-    StartTiming startTiming = StartTiming::None;
-    EndTiming endTiming = EndTiming::Advance;
-    std::optional<Status> status; // absent when the server sent none
-    std::optional<QString> wentOnAt;
-
-    friend bool operator==(const LineupEntry &, const LineupEntry &) = default;
-};
+// One lineup entry of tonight's night, as the venue client reads it. The readings below use its
+// kind, role, planned and actual times, people, timings and status.
+using LineupEntry = staffkit::VenueAppearance;
 
 namespace LineupBasics {
 

@@ -256,7 +256,7 @@ TEST_F(KitTest, EntryAvatarsRingSeveralPeopleAndShowTheSymbolForNobody) {
     EXPECT_NEAR(shown[1]->mapToScene({0, 0}).x() - shown[0]->mapToScene({0, 0}).x(), 32 * 0.65, 0.5);
 
     entry.people.clear();
-    entry.role = QStringLiteral("DJ");
+    entry.role = LineupEntry::Role::dj;
     model.setEntry(entry);
     harness.settle();
     EXPECT_TRUE(harness.isVisible(QStringLiteral("entryPlaceholder")));

@@ -297,7 +297,7 @@ TEST_F(KitTest, GalleryOfTheKitIsSavedAsAScreenshot) {
 
     EntryAvatarsModel avatars;
     LineupEntry group;
-    group.role = QStringLiteral("PERFORMER");
+    group.role = LineupEntry::Role::performer;
     for (int i = 0; i < 4; ++i) {
         group.people.push_back({QString::number(i), QStringLiteral("P%1").arg(i),
                                 i == 0 ? std::optional<QString>(address.toString()) : std::nullopt});

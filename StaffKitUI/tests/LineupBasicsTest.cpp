@@ -44,7 +44,9 @@ TEST(LineupBasics, RolesHaveTheirNamesAndSymbols) {
     for (const auto &c : cases) {
         Entry e;
         e.kind = c.kind;
-        e.role = c.role;
+        if (c.role) {
+            e.role = Entry::Role{*c.role};
+        }
         EXPECT_EQ(LineupBasics::roleLabel(e), QString::fromLatin1(c.label)) << c.label;
         EXPECT_EQ(LineupBasics::symbolName(e), QString::fromLatin1(c.symbol)) << c.label;
         EXPECT_TRUE(platform::ui::SymbolCatalog::contains(LineupBasics::symbolName(e))) << c.symbol;
@@ -144,7 +146,7 @@ TEST(LineupBasics, TimingPhrase) {
 TEST(EntryAvatars, ShowsUpToThreePeopleRingedOnlyWhenThereAreSeveral) {
     using Person = LineupEntry::Person;
     Entry e;
-    e.role = QStringLiteral("DJ");
+    e.role = Entry::Role::dj;
     for (int i = 0; i < 5; ++i) {
         e.people.push_back(Person{QString::number(i), QStringLiteral("P%1").arg(i), QStringLiteral("https://img.example/%1.png").arg(i)});
     }
