@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Corvanta.Ui
 import Corvanta.StaffKitUI
 
 // A card's photo at a fixed aspect ratio, full width: a picture on this device (`localImage`) or

@@ -1,5 +1,4 @@
 import QtQuick
-import Corvanta.Ui
 import Corvanta.StaffKitUI
 
 // An event's banner, darkened towards the bottom for the white text laid over it; without a banner

@@ -1,5 +1,4 @@
 import QtQuick
-import Corvanta.Ui
 import Corvanta.StaffKitUI
 
 // Beside a guest's message: it answers the prompt (or the trivia question). On an accent fill it
