@@ -1,6 +1,6 @@
 #include "RichCardModel.h"
 
-#include "RichCardPieces.h"
+#include "RichCardElements.h"
 
 #include "platform/ui/ViewClock.h"
 
@@ -61,7 +61,7 @@ void RichCardModel::setMessageValue(const QVariant &value) {
     setMessage(value.canConvert<VenueChatMessage>() ? value.value<VenueChatMessage>() : VenueChatMessage{});
 }
 
-void RichCardModel::setTimeZoneValue(const QVariant &value) { setTimeZone(RichCardPieces::zoneFrom(value)); }
+void RichCardModel::setTimeZoneValue(const QVariant &value) { setTimeZone(RichCardElements::zoneFrom(value)); }
 
 void RichCardModel::setLocalPhotoValue(const QVariant &value) {
     setLocalPhoto(value.metaType() == QMetaType::fromType<QImage>() ? std::optional<QImage>(value.value<QImage>())

@@ -1,5 +1,5 @@
 #include "StaffKitUI/RichCardModel.h"
-#include "StaffKitUI/RichCardPieces.h"
+#include "StaffKitUI/RichCardElements.h"
 #include "StaffKitUI/RichMessages.h"
 
 #include "KitTestSupport.h"
@@ -504,7 +504,7 @@ TEST(RichCardContent, PromptAndTrivia) {
     }
 }
 
-TEST(RichCardPieces, DatePillReadsTheDayOfTheZone) {
+TEST(RichCardElements, DatePillReadsTheDayOfTheZone) {
     const QDateTime newYearUtc(QDate(2027, 1, 1), QTime(2, 0), Qt::UTC);
     struct Case {
         QTimeZone zone;
@@ -519,14 +519,14 @@ TEST(RichCardPieces, DatePillReadsTheDayOfTheZone) {
         {QTimeZone("Europe/Berlin"), QLocale(QStringLiteral("de_DE")), "JAN.", "1"},
     };
     for (const auto &c : cases) {
-        const auto pill = RichCardPieces::datePill(newYearUtc, c.zone, c.locale);
+        const auto pill = RichCardElements::datePill(newYearUtc, c.zone, c.locale);
         EXPECT_EQ(pill.month, QString::fromUtf8(c.month)) << c.zone.id().toStdString();
         EXPECT_EQ(pill.day, QString::fromLatin1(c.day)) << c.zone.id().toStdString();
     }
 }
 
-TEST(RichCardPieces, StripeColoursPromptAnswerAndZones) {
-    const auto &colors = RichCardPieces::spectrumColors();
+TEST(RichCardElements, StripeColoursPromptAnswerAndZones) {
+    const auto &colors = RichCardElements::spectrumColors();
     const quint32 expected[] = {0xE40303, 0xFF8C00, 0xFFED00, 0x008026, 0x004DFF, 0x750787};
     for (size_t i = 0; i < colors.size(); ++i) {
         EXPECT_EQ(colors[i], kittest::rgb(expected[i])) << i;
@@ -534,18 +534,18 @@ TEST(RichCardPieces, StripeColoursPromptAnswerAndZones) {
     EXPECT_NEAR(colors[0].redF(), 0.894118, 1e-6);
     EXPECT_NEAR(colors[0].greenF(), 0.011765, 1e-6);
 
-    EXPECT_EQ(RichCardPieces::promptAnswerTitle(true), QStringLiteral("Trivia"));
-    EXPECT_EQ(RichCardPieces::promptAnswerTitle(false), QStringLiteral("Prompt"));
-    EXPECT_EQ(RichCardPieces::promptAnswerAccessibility(true), QStringLiteral("Answers the trivia question"));
-    EXPECT_EQ(RichCardPieces::promptAnswerAccessibility(false), QStringLiteral("Answers the prompt"));
+    EXPECT_EQ(RichCardElements::promptAnswerTitle(true), QStringLiteral("Trivia"));
+    EXPECT_EQ(RichCardElements::promptAnswerTitle(false), QStringLiteral("Prompt"));
+    EXPECT_EQ(RichCardElements::promptAnswerAccessibility(true), QStringLiteral("Answers the trivia question"));
+    EXPECT_EQ(RichCardElements::promptAnswerAccessibility(false), QStringLiteral("Answers the prompt"));
 
-    EXPECT_EQ(RichCardPieces::zoneFrom(QVariant::fromValue(newYork)), newYork);
-    EXPECT_EQ(RichCardPieces::zoneFrom(QStringLiteral("America/New_York")), newYork);
-    EXPECT_EQ(RichCardPieces::zoneFrom(QStringLiteral("Nowhere/Special")), QTimeZone::systemTimeZone());
-    EXPECT_EQ(RichCardPieces::zoneFrom(QVariant()), QTimeZone::systemTimeZone());
+    EXPECT_EQ(RichCardElements::zoneFrom(QVariant::fromValue(newYork)), newYork);
+    EXPECT_EQ(RichCardElements::zoneFrom(QStringLiteral("America/New_York")), newYork);
+    EXPECT_EQ(RichCardElements::zoneFrom(QStringLiteral("Nowhere/Special")), QTimeZone::systemTimeZone());
+    EXPECT_EQ(RichCardElements::zoneFrom(QVariant()), QTimeZone::systemTimeZone());
 }
 
-TEST(RichCardPieces, PinnedBarTexts) {
+TEST(RichCardElements, PinnedBarTexts) {
     struct Case {
         const char *what;
         std::optional<QString> title;
@@ -567,7 +567,7 @@ TEST(RichCardPieces, PinnedBarTexts) {
         auto m = titled("ANNOUNCEMENT", c.title);
         m.body = c.body;
         m.message = c.text;
-        const auto bar = RichCardPieces::PinnedBar::make(m);
+        const auto bar = RichCardElements::PinnedBar::make(m);
         EXPECT_EQ(bar.title, QString::fromLatin1(c.shownTitle)) << c.what;
         EXPECT_EQ(bar.body, QString::fromLatin1(c.shownBody)) << c.what;
         EXPECT_EQ(bar.accessibilityLabel, QString::fromLatin1(c.spoken)) << c.what;

@@ -17,7 +17,7 @@
 namespace staffkitui {
 
 // The small rules of the pieces rich cards are made of, and of the two chat views beside them.
-namespace RichCardPieces {
+namespace RichCardElements {
 
 // The six colours of the stripe on a prompt card, from the leading edge.
 const std::array<QColor, 6> &spectrumColors();
@@ -49,7 +49,7 @@ struct PinnedBar {
 // unknown identifier, is the system's zone.
 QTimeZone zoneFrom(const QVariant &value);
 
-} // namespace RichCardPieces
+} // namespace RichCardElements
 
 // The pieces' rules for QML.
 class RichCardStyle : public QObject {
@@ -68,9 +68,9 @@ public:
 
     Q_INVOKABLE static QString datePillMonth(const QDateTime &date, const QVariant &zone);
     Q_INVOKABLE static QString datePillDay(const QDateTime &date, const QVariant &zone);
-    Q_INVOKABLE static QString promptAnswerTitle(bool trivia) { return RichCardPieces::promptAnswerTitle(trivia); }
+    Q_INVOKABLE static QString promptAnswerTitle(bool trivia) { return RichCardElements::promptAnswerTitle(trivia); }
     Q_INVOKABLE static QString promptAnswerAccessibility(bool trivia) {
-        return RichCardPieces::promptAnswerAccessibility(trivia);
+        return RichCardElements::promptAnswerAccessibility(trivia);
     }
 };
 
@@ -104,7 +104,7 @@ Q_SIGNALS:
 
 private:
     staffkit::VenueChatMessage m_message;
-    RichCardPieces::PinnedBar m_bar;
+    RichCardElements::PinnedBar m_bar;
 };
 
 } // namespace staffkitui

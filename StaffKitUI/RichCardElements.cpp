@@ -1,10 +1,10 @@
-#include "RichCardPieces.h"
+#include "RichCardElements.h"
 
 #include "RichMessages.h"
 
 namespace staffkitui {
 
-namespace RichCardPieces {
+namespace RichCardElements {
 
 const std::array<QColor, 6> &spectrumColors() {
     static const std::array<QColor, 6> colors = {
@@ -52,33 +52,33 @@ QTimeZone zoneFrom(const QVariant &value) {
     return QTimeZone::systemTimeZone();
 }
 
-} // namespace RichCardPieces
+} // namespace RichCardElements
 
 QVariantList RichCardStyle::spectrum() const {
     QVariantList colors;
-    for (const auto &color : RichCardPieces::spectrumColors()) {
+    for (const auto &color : RichCardElements::spectrumColors()) {
         colors.append(color);
     }
     return colors;
 }
 
 QString RichCardStyle::datePillMonth(const QDateTime &date, const QVariant &zone) {
-    return RichCardPieces::datePill(date, RichCardPieces::zoneFrom(zone)).month;
+    return RichCardElements::datePill(date, RichCardElements::zoneFrom(zone)).month;
 }
 
 QString RichCardStyle::datePillDay(const QDateTime &date, const QVariant &zone) {
-    return RichCardPieces::datePill(date, RichCardPieces::zoneFrom(zone)).day;
+    return RichCardElements::datePill(date, RichCardElements::zoneFrom(zone)).day;
 }
 
 PinnedAnnouncementModel::PinnedAnnouncementModel(QObject *parent)
-    : QObject(parent), m_bar(RichCardPieces::PinnedBar::make(m_message)) {}
+    : QObject(parent), m_bar(RichCardElements::PinnedBar::make(m_message)) {}
 
 void PinnedAnnouncementModel::setMessage(const staffkit::VenueChatMessage &message) {
     if (message == m_message) {
         return;
     }
     m_message = message;
-    m_bar = RichCardPieces::PinnedBar::make(m_message);
+    m_bar = RichCardElements::PinnedBar::make(m_message);
     Q_EMIT changed();
 }
 
