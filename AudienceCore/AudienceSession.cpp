@@ -138,7 +138,6 @@ AudienceSession::BuiltRequest AudienceSession::makeRequest(const APIRequest &req
     // Tolerant: characters a path cannot hold are escaped, escapes already made stay as they are.
     url.setPath(prefix + path, QUrl::TolerantMode);
     if (request.queryItems.isEmpty()) {
-        url.setQuery(QString());
         url.setQuery(nullptr);
     } else {
         QUrlQuery query;
