@@ -33,6 +33,13 @@ std::optional<bool> boolMember(const QJsonObject &object, const QString &key) {
     return value.isBool() ? std::optional<bool>(value.toBool()) : std::nullopt;
 }
 
+// Whether a text reads back the same once written: a lone surrogate, which a JSON escape can spell,
+// has no UTF-8 form and is written as U+FFFD.
+bool writesBackUnchanged(const QString &text) {
+    const QJsonDocument reread = QJsonDocument::fromJson(json::write(QJsonArray{text}, escapedSlashes));
+    return reread.array().at(0) == QJsonValue(text);
+}
+
 } // namespace
 
 std::optional<CableFrame> CableFrame::parse(const QByteArray &bytes) {
@@ -43,6 +50,11 @@ std::optional<CableFrame> CableFrame::parse(const QByteArray &bytes) {
     CableFrame frame;
     frame.type = stringMember(*object, QStringLiteral("type"));
     frame.identifier = stringMember(*object, QStringLiteral("identifier"));
+    // The identifier is echoed back in every command of its channel; one that cannot be echoed
+    // unchanged names no channel the client opened, so the frame is as unreadable as broken JSON.
+    if (frame.identifier && !writesBackUnchanged(*frame.identifier)) {
+        return std::nullopt;
+    }
     frame.reason = stringMember(*object, QStringLiteral("reason"));
     frame.reconnect = boolMember(*object, QStringLiteral("reconnect"));
     const QJsonValue message = object->value(QStringLiteral("message"));

@@ -22,7 +22,8 @@ struct CableFrame {
     std::optional<QString> reason;     // why the server disconnects
     std::optional<bool> reconnect;     // whether the client may connect again
 
-    // None when the bytes are not JSON or not an object at the top.
+    // None when the bytes are not JSON, not an object at the top, or carry an identifier that would
+    // not be written back as the same text (a lone surrogate).
     static std::optional<CableFrame> parse(const QByteArray &bytes);
 
     bool operator==(const CableFrame &) const = default;

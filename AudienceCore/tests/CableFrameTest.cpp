@@ -117,6 +117,36 @@ TEST(CableFrame, Parses) {
     }
 }
 
+// The identifier goes back to the server in every command of its channel: one that would not be
+// written back as the same text names no channel of ours, and its frame is unreadable.
+TEST(CableFrame, IdentifierThatDoesNotWriteBackUnchangedMakesTheFrameUnreadable) {
+    struct Case { const char *name; QByteArray bytes; std::optional<QString> identifier; };
+    const std::vector<Case> cases = {
+        {"lone high surrogate", R"({"identifier":"\ud800"})", std::nullopt},
+        {"lone low surrogate", R"({"identifier":"\udc00"})", std::nullopt},
+        {"pair in the wrong order", R"({"identifier":"\udc00\ud800"})", std::nullopt},
+        {"high surrogate before a letter", R"({"identifier":"{\"a\":\"\ud83dx\"}"})", std::nullopt},
+        {"high surrogate at the end", R"({"identifier":"abc\udbff"})", std::nullopt},
+        {"on a confirmation", R"({"type":"confirm_subscription","identifier":"\ud800"})", std::nullopt},
+        {"on a channel message", R"({"identifier":"\udfff","message":{"result":{"data":{}},"more":false}})", std::nullopt},
+        {"a whole pair", R"({"identifier":"\ud83d\ude00"})", QStringLiteral("\U0001F600")},
+        {"the same character in UTF-8", "{\"identifier\":\"\xf0\x9f\x98\x80\"}", QStringLiteral("\U0001F600")},
+        {"escaped controls and slashes", R"({"identifier":"a\u0000\n\/b\"c"})", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("\n/b\"c")},
+        {"replacement character", R"({"identifier":"\ufffd"})", QStringLiteral("\ufffd")},
+        {"empty", R"({"identifier":""})", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = CableFrame::parse(c.bytes);
+        ASSERT_EQ(parsed.has_value(), c.identifier.has_value());
+        if (parsed) {
+            EXPECT_EQ(parsed->identifier, c.identifier);
+            const QByteArray command = CableProtocol::command(CableCommand::Unsubscribe, *parsed->identifier);
+            EXPECT_EQ(QJsonDocument::fromJson(command).object().value("identifier").toString(), *c.identifier);
+        }
+    }
+}
+
 TEST(CableProtocol, FirstErrorMessage) {
     struct Case { QByteArray result; std::optional<QString> expected; };
     const std::vector<Case> cases = {
