@@ -1,12 +1,10 @@
 #include "CorvantaSDK.h"
 
+#include "BuildConfig.h"
+
 #include <QStringList>
 
 #include <cstdlib>
-
-#ifndef CORVANTA_DEFAULT_BASE_URL
-#define CORVANTA_DEFAULT_BASE_URL "https://api.corvanta.app"
-#endif
 
 namespace corvanta {
 

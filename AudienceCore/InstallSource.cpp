@@ -1,8 +1,6 @@
 #include "InstallSource.h"
 
-#ifndef CORVANTA_INSTALL_SOURCE
-#define CORVANTA_INSTALL_SOURCE "development"
-#endif
+#include "BuildConfig.h"
 
 namespace corvanta::InstallSources {
 

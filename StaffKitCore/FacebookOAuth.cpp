@@ -1,14 +1,12 @@
 #include "FacebookOAuth.h"
 
+#include "BuildConfig.h"
+
 #include "UrlQueryItems.h"
 
 #include <QHashFunctions>
 #include <QUrlQuery>
 #include <QUuid>
-
-#ifndef CORVANTA_FACEBOOK_WEB_HOST
-#define CORVANTA_FACEBOOK_WEB_HOST "www.facebook.com"
-#endif
 
 namespace staffcore {
 

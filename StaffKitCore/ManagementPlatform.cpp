@@ -1,30 +1,10 @@
 #include "ManagementPlatform.h"
 
+#include "BuildConfig.h"
+
 #include "AudienceCore/CorvantaSDK.h"
 
 #include <QtGlobal>
-
-#ifndef CORVANTA_STAFF_PRODUCTION_HOST
-#define CORVANTA_STAFF_PRODUCTION_HOST "admin.corvanta.app"
-#endif
-#ifndef CORVANTA_STAFF_PRODUCTION_FACEBOOK_APP_ID
-#define CORVANTA_STAFF_PRODUCTION_FACEBOOK_APP_ID "271828182845904"
-#endif
-#ifndef CORVANTA_STAFF_PRODUCTION_FACEBOOK_CONFIG_ID
-#define CORVANTA_STAFF_PRODUCTION_FACEBOOK_CONFIG_ID "3141592653589793"
-#endif
-#ifndef CORVANTA_STAFF_NEXT_BASE_URL
-#define CORVANTA_STAFF_NEXT_BASE_URL "https://api.next.corvanta.app"
-#endif
-#ifndef CORVANTA_STAFF_NEXT_HOST
-#define CORVANTA_STAFF_NEXT_HOST "admin.next.corvanta.app"
-#endif
-#ifndef CORVANTA_STAFF_NEXT_FACEBOOK_APP_ID
-#define CORVANTA_STAFF_NEXT_FACEBOOK_APP_ID "161803398874989"
-#endif
-#ifndef CORVANTA_STAFF_NEXT_FACEBOOK_CONFIG_ID
-#define CORVANTA_STAFF_NEXT_FACEBOOK_CONFIG_ID "1414213562373095"
-#endif
 
 namespace staffcore {
 

@@ -1,8 +1,6 @@
 #include "StaffBeta.h"
 
-#ifndef CORVANTA_STAFF_BETA_SERVER
-#define CORVANTA_STAFF_BETA_SERVER ""
-#endif
+#include "BuildConfig.h"
 
 namespace staffcore::StaffBeta {
 

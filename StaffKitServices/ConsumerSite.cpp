@@ -1,8 +1,6 @@
 #include "StaffKitServices/ConsumerSite.h"
 
-#ifndef CORVANTA_CONSUMER_SITE_ORIGIN
-#define CORVANTA_CONSUMER_SITE_ORIGIN "https://corvanta.com"
-#endif
+#include "BuildConfig.h"
 
 namespace staffkit {
 

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The Check build's -Og (clang's -O1) is what libFuzzer recommends: quick to build, and the
+# sanitizers' reports stay readable.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Check \
   -DCORVANTA_BUILD_FUZZERS=ON -DCORVANTA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target corvanta_fuzzers --parallel "$(nproc)"
 shopt -s nullglob

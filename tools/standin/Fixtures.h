@@ -1,5 +1,8 @@
 #pragma once
 
+// The demo fixtures' folder (CORVANTA_STANDIN_FIXTURES), for the tests that load them.
+#include "BuildConfig.h"
+
 #include "Scenario.h"
 
 #include <QDateTime>
