@@ -34,7 +34,9 @@ QString UrlError::defaultDescription(int code) {
 
 UrlError UrlError::fromReply(const QNetworkReply &reply) {
     switch (reply.error()) {
-    case QNetworkReply::OperationCanceledError: return UrlError(Cancelled);
+    // Whether the caller cancelled is its token's to say (awaitReply asks it first). Qt also ends
+    // a transfer that outlives its transfer timeout with this error, and nobody cancelled that.
+    case QNetworkReply::OperationCanceledError: return UrlError(TimedOut);
     case QNetworkReply::TimeoutError: return UrlError(TimedOut);
     case QNetworkReply::HostNotFoundError: return UrlError(CannotFindHost);
     case QNetworkReply::ConnectionRefusedError: return UrlError(CannotConnectToHost);

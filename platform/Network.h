@@ -55,8 +55,9 @@ private:
 };
 
 // Waits for `reply` to finish. Cancelling `token` aborts the transfer (at once when it is already
-// cancelled), and the wait then throws UrlError(Cancelled). Transport failures throw UrlError;
-// an HTTP error status is not a failure here: the caller reads the status.
+// cancelled), and the wait then throws UrlError(Cancelled). Transport failures throw UrlError; a
+// transfer that runs past the request's transfer timeout is TimedOut, never Cancelled. An HTTP
+// error status is not a failure here: the caller reads the status.
 QCoro::Task<void> awaitReply(QNetworkReply *reply, CancellationToken token = {});
 
 struct HttpResponse {

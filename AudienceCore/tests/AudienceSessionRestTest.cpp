@@ -259,6 +259,24 @@ TEST_F(SessionTest, CancelledRequestAbortsItsTransferAndIsACancellation) {
     EXPECT_EQ(platform.requests.size(), before);
 }
 
+// Qt ends a transfer that outlives its timeout as if it had been aborted; a caller that stays
+// silent about cancellations must still hear of it.
+TEST_F(SessionTest, TimedOutRequestIsANetworkFailureNotACancellation) {
+    EXPECT_EQ(session->makeRequest(get("/v1/x"), std::nullopt, platform.baseUrl()).request.transferTimeout(), 60000);
+    platform.hold("GET", "/v1/silent");
+    session->setTransferTimeout(50ms);
+    platform::CancellationSource untouched;
+    for (const auto &token : {platform::CancellationToken(), untouched.token()}) {
+        SCOPED_TRACE(token.canBeCancelled() ? "a token nobody cancels" : "no token");
+        const CorvantaError error = failureOf(session->request(get("/v1/silent"), token));
+        EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
+        EXPECT_FALSE(error.isCancellation());
+        ASSERT_TRUE(error.underlying());
+        EXPECT_EQ(error.underlying()->code(), platform::UrlError::TimedOut);
+    }
+    EXPECT_EQ(platform.count("GET", "/v1/silent"), 2);
+}
+
 TEST_F(SessionTest, TransportFailureAndNonHttpResponse) {
     auto configuration = CorvantaConfiguration::withBaseURL(QUrl("http://127.0.0.1:1"));
     makeSession(configuration);
