@@ -69,7 +69,8 @@ struct HttpResponse {
     QByteArray header(const QByteArray &name) const;
 };
 
-// Sends one request and reads the whole answer. The reply is owned and deleted here.
+// Sends one request and reads the whole answer. The reply is owned and deleted here. With `token`
+// already cancelled it throws UrlError(Cancelled) before any reply exists: nothing goes out.
 QCoro::Task<HttpResponse> send(QNetworkAccessManager &network, const QNetworkRequest &request,
                                const QByteArray &method, const QByteArray &body = {},
                                CancellationToken token = {});

@@ -250,13 +250,18 @@ TEST_F(SessionTest, CancelledRequestAbortsItsTransferAndIsACancellation) {
         ASSERT_TRUE(error.underlying());
         EXPECT_EQ(error.underlying()->code(), platform::UrlError::Cancelled);
     }
-    // Cancelled before it started: nothing reaches the server.
+    // Cancelled before it started: nothing reaches the server. A request that goes out afterwards
+    // arrives alone, so any earlier one would have been seen by then.
     const auto before = platform.requests.size();
     platform::CancellationSource early;
     early.cancel();
-    EXPECT_THROW(run(session->send(get("/v1/slow"), std::nullopt, std::nullopt, early.token())), CorvantaError);
-    settle();
-    EXPECT_EQ(platform.requests.size(), before);
+    const CorvantaError refused = failureOf(session->send(get("/v1/slow"), std::nullopt, std::nullopt, early.token()));
+    EXPECT_EQ(refused.code(), QStringLiteral("NETWORK"));
+    EXPECT_TRUE(refused.isCancellation());
+    platform.reply("GET", "/v1/after", 200, "{}");
+    EXPECT_EQ(run(session->send(get("/v1/after"))).status, 200);
+    ASSERT_EQ(platform.requests.size(), before + 1);
+    EXPECT_EQ(platform.requests.back().path, QStringLiteral("/v1/after"));
 }
 
 // Qt ends a transfer that outlives its timeout as if it had been aborted; a caller that stays

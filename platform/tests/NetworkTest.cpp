@@ -45,6 +45,18 @@ private:
     QTcpServer m_server;
 };
 
+// Counts the replies the manager makes: a request that never gets one cannot have been sent.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int replies = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override {
+        ++replies;
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
+};
+
 UrlError expectUrlError(QCoro::Task<HttpResponse> task) {
     try {
         testsupport::run(std::move(task));
@@ -81,4 +93,27 @@ TEST(Send, ATransferThatTimesOutIsATimeoutNotACancellation) {
         EXPECT_FALSE(isCancellation(std::make_exception_ptr(error)));
     }
     EXPECT_EQ(silent.requests, static_cast<int>(cases.size()));
+}
+
+// The request must not even be handed to Qt: once a reply exists, Qt's HTTP thread may put the
+// request on the wire before any abort reaches it.
+TEST(Send, ARequestCancelledBeforeItStartsReachesNoServer) {
+    CountingPeer peer(false);
+    CountingNetwork network;
+    CancellationSource source;
+    source.cancel();
+    for (const char *method : {"GET", "POST", "DELETE"}) {
+        SCOPED_TRACE(method);
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray body = qstrcmp(method, "POST") == 0 ? QByteArray(R"({"a":1})") : QByteArray();
+            const UrlError error = expectUrlError(send(network, QNetworkRequest(peer.url()), method, body, source.token()));
+            EXPECT_EQ(error.code(), UrlError::Cancelled);
+            EXPECT_TRUE(isCancellation(std::make_exception_ptr(error)));
+        }
+    }
+    EXPECT_EQ(network.replies, 0);
+    // A request sent afterwards on the same manager arrives; by then any earlier one would have.
+    EXPECT_EQ(testsupport::run(send(network, QNetworkRequest(peer.url()), "GET")).status, 200);
+    EXPECT_EQ(peer.connections, 1);
+    EXPECT_EQ(peer.requests, 1);
 }
