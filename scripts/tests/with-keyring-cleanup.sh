@@ -35,7 +35,7 @@ report() {
     echo "FAIL $name: left behind $left"
     bad=1
   fi
-  sleep 0.5 # a process that outlived the wrapper would still be running now
+  # Looked for at once: a daemon that outlived the wrapper may still go away by itself later.
   left=$(session_processes "$root/$name")
   if [[ -n $left ]]; then
     echo "FAIL $name: left running: $(ps -o pid=,comm= -p "${left//$'\n'/,}" | tr '\n' ' ')"
