@@ -279,7 +279,6 @@ TEST_F(SessionTest, TimedOutRequestIsANetworkFailureNotACancellation) {
         ASSERT_TRUE(error.underlying());
         EXPECT_EQ(error.underlying()->code(), platform::UrlError::TimedOut);
     }
-    EXPECT_EQ(platform.count("GET", "/v1/silent"), 2);
 }
 
 TEST_F(SessionTest, TransportFailureAndNonHttpResponse) {

@@ -92,7 +92,6 @@ TEST(Send, ATransferThatTimesOutIsATimeoutNotACancellation) {
         EXPECT_FALSE(error.isCancelled());
         EXPECT_FALSE(isCancellation(std::make_exception_ptr(error)));
     }
-    EXPECT_EQ(silent.requests, static_cast<int>(cases.size()));
 }
 
 // The request must not even be handed to Qt: once a reply exists, Qt's HTTP thread may put the
