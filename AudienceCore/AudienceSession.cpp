@@ -159,7 +159,7 @@ AudienceSession::BuiltRequest AudienceSession::makeRequest(const APIRequest &req
         throw CorvantaError::missingConfiguration(QStringLiteral("couldn't build a URL for ") + request.path);
     }
     QNetworkRequest out(url);
-    out.setTransferTimeout(60000);
+    out.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
     out.setRawHeader("Accept", "application/json");
     std::optional<QString> bearer;
     if (request.authenticated) {

@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <any>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +133,10 @@ public:
     const std::shared_ptr<CredentialStore> &credentialStore() const { return m_credentialStore; }
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
     QNetworkAccessManager &network() const { return *m_network; }
+    // How long a REST transfer may wait for its next bytes before it fails as a timeout (a NETWORK
+    // error, never a cancellation). A minute; tests of the timeout use a shorter one.
+    std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
 
     // ---- state, credential access and events ----
     platform::AsyncStream<SessionEvent> events();
@@ -312,6 +317,7 @@ private:
     std::map<QString, QSet<QString>> m_schemaFieldCache;
     std::optional<QDateTime> m_refreshAttemptedAt;
     std::shared_ptr<platform::Clock> m_clock;
+    std::chrono::milliseconds m_transferTimeout = std::chrono::minutes(1);
 };
 
 } // namespace corvanta

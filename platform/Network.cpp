@@ -34,7 +34,9 @@ QString UrlError::defaultDescription(int code) {
 
 UrlError UrlError::fromReply(const QNetworkReply &reply) {
     switch (reply.error()) {
-    case QNetworkReply::OperationCanceledError: return UrlError(Cancelled);
+    // Whether the caller cancelled is its token's to say (awaitReply asks it first). Qt also ends
+    // a transfer that outlives its transfer timeout with this error, and nobody cancelled that.
+    case QNetworkReply::OperationCanceledError: return UrlError(TimedOut);
     case QNetworkReply::TimeoutError: return UrlError(TimedOut);
     case QNetworkReply::HostNotFoundError: return UrlError(CannotFindHost);
     case QNetworkReply::ConnectionRefusedError: return UrlError(CannotConnectToHost);
@@ -99,13 +101,15 @@ QCoro::Task<void> awaitReply(QNetworkReply *reply, CancellationToken token) {
 
 QCoro::Task<HttpResponse> send(QNetworkAccessManager &network, const QNetworkRequest &request,
                                const QByteArray &method, const QByteArray &body, CancellationToken token) {
+    // Checked before any reply exists: Qt's HTTP thread may put a request on the wire before an
+    // abort of its reply reaches it, and a cancelled request must never reach the server.
+    if (token.isCancelled()) {
+        throw UrlError(UrlError::Cancelled);
+    }
     // Plain GETs go through get(): non-HTTP schemes (file:, data:) only answer that.
     QNetworkReply *raw = method == "GET" && body.isEmpty() ? network.get(request)
                                                            : network.sendCustomRequest(request, method, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
-    if (token.isCancelled()) {
-        reply->abort();
-    }
     co_await awaitReply(reply.get(), token);
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -55,8 +55,9 @@ private:
 };
 
 // Waits for `reply` to finish. Cancelling `token` aborts the transfer (at once when it is already
-// cancelled), and the wait then throws UrlError(Cancelled). Transport failures throw UrlError;
-// an HTTP error status is not a failure here: the caller reads the status.
+// cancelled), and the wait then throws UrlError(Cancelled). Transport failures throw UrlError; a
+// transfer that runs past the request's transfer timeout is TimedOut, never Cancelled. An HTTP
+// error status is not a failure here: the caller reads the status.
 QCoro::Task<void> awaitReply(QNetworkReply *reply, CancellationToken token = {});
 
 struct HttpResponse {
@@ -68,7 +69,8 @@ struct HttpResponse {
     QByteArray header(const QByteArray &name) const;
 };
 
-// Sends one request and reads the whole answer. The reply is owned and deleted here.
+// Sends one request and reads the whole answer. The reply is owned and deleted here. With `token`
+// already cancelled it throws UrlError(Cancelled) before any reply exists: nothing goes out.
 QCoro::Task<HttpResponse> send(QNetworkAccessManager &network, const QNetworkRequest &request,
                                const QByteArray &method, const QByteArray &body = {},
                                CancellationToken token = {});

@@ -9,9 +9,33 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <cerrno>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace platform {
+
+namespace {
+
+// Settings can be personal, so a folder made for them is private (0700), however open the umask.
+// A folder that already exists is left as it is: $XDG_CONFIG_HOME and its parents are the user's.
+bool makePrivateFolders(const QString &path) {
+    QString current;
+    for (const auto &component : QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        current += QLatin1Char('/') + component;
+        if (QFileInfo::exists(current)) {
+            continue;
+        }
+        // Another process may make the same folder at the same moment.
+        if (::mkdir(QFile::encodeName(current).constData(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return QFileInfo(path).isDir();
+}
+
+} // namespace
 
 SettingsStore::SettingsStore(const QString &application)
     : SettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
@@ -107,10 +131,9 @@ bool SettingsStore::remove(const QString &key) {
 
 bool SettingsStore::save() {
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!makePrivateFolders(info.absolutePath())) {
         return false;
     }
-    QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -250,13 +250,35 @@ TEST_F(SessionTest, CancelledRequestAbortsItsTransferAndIsACancellation) {
         ASSERT_TRUE(error.underlying());
         EXPECT_EQ(error.underlying()->code(), platform::UrlError::Cancelled);
     }
-    // Cancelled before it started: nothing reaches the server.
+    // Cancelled before it started: nothing reaches the server. A request that goes out afterwards
+    // arrives alone, so any earlier one would have been seen by then.
     const auto before = platform.requests.size();
     platform::CancellationSource early;
     early.cancel();
-    EXPECT_THROW(run(session->send(get("/v1/slow"), std::nullopt, std::nullopt, early.token())), CorvantaError);
-    settle();
-    EXPECT_EQ(platform.requests.size(), before);
+    const CorvantaError refused = failureOf(session->send(get("/v1/slow"), std::nullopt, std::nullopt, early.token()));
+    EXPECT_EQ(refused.code(), QStringLiteral("NETWORK"));
+    EXPECT_TRUE(refused.isCancellation());
+    platform.reply("GET", "/v1/after", 200, "{}");
+    EXPECT_EQ(run(session->send(get("/v1/after"))).status, 200);
+    ASSERT_EQ(platform.requests.size(), before + 1);
+    EXPECT_EQ(platform.requests.back().path, QStringLiteral("/v1/after"));
+}
+
+// Qt ends a transfer that outlives its timeout as if it had been aborted; a caller that stays
+// silent about cancellations must still hear of it.
+TEST_F(SessionTest, TimedOutRequestIsANetworkFailureNotACancellation) {
+    EXPECT_EQ(session->makeRequest(get("/v1/x"), std::nullopt, platform.baseUrl()).request.transferTimeout(), 60000);
+    platform.hold("GET", "/v1/silent");
+    session->setTransferTimeout(50ms);
+    platform::CancellationSource untouched;
+    for (const auto &token : {platform::CancellationToken(), untouched.token()}) {
+        SCOPED_TRACE(token.canBeCancelled() ? "a token nobody cancels" : "no token");
+        const CorvantaError error = failureOf(session->request(get("/v1/silent"), token));
+        EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
+        EXPECT_FALSE(error.isCancellation());
+        ASSERT_TRUE(error.underlying());
+        EXPECT_EQ(error.underlying()->code(), platform::UrlError::TimedOut);
+    }
 }
 
 TEST_F(SessionTest, TransportFailureAndNonHttpResponse) {

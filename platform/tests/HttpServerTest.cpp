@@ -64,19 +64,6 @@ TEST(HttpServer, HeldRequestIsAbortedByCancellation) {
     }
 }
 
-TEST(HttpServer, CancelledBeforeSendingNeverReachesTheServer) {
-    HttpServer server;
-    ASSERT_TRUE(server.listen());
-    int requests = 0;
-    server.setSyncHandler([&](const HttpRequest &) { ++requests; return HttpReply::json(200, "{}"); });
-    QNetworkAccessManager network;
-    CancellationSource source;
-    source.cancel();
-    EXPECT_THROW(testsupport::run(send(network, QNetworkRequest(server.baseUrl()), "GET", {}, source.token())), UrlError);
-    testsupport::settle();
-    EXPECT_EQ(requests, 0);
-}
-
 TEST(HttpServer, ConnectionRefusedIsATransportError) {
     quint16 port = 0;
     {

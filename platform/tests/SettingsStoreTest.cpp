@@ -1,11 +1,14 @@
 #include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -67,4 +70,46 @@ TEST(SettingsStore, RemoveForgetsTheKey) {
 TEST(SettingsStore, DefaultLocationIsUnderTheConfigFolderPerApplication) {
     SettingsStore store(QStringLiteral("corvanta-test-app"));
     EXPECT_TRUE(store.filePath().endsWith(QStringLiteral("/corvanta-test-app/settings.json")));
+}
+
+namespace {
+// Sets the process umask for the scope of a test.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+mode_t modeOf(const QString &path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+} // namespace
+
+TEST(SettingsStore, FoldersItMakesArePrivateAndFoldersThatExistKeepTheirMode) {
+    const UmaskScope openUmask(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 0755), 0);
+    struct Case { QString file; QStringList made; QStringList existing; };
+    const std::vector<Case> cases = {
+        {QStringLiteral("new/deeper/settings.json"), {QStringLiteral("new"), QStringLiteral("new/deeper")}, {}},
+        {QStringLiteral("shared/app/settings.json"), {QStringLiteral("shared/app")}, {QStringLiteral("shared")}},
+        {QStringLiteral("shared/settings.json"), {}, {QStringLiteral("shared")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto store = SettingsStore::forPath(dir.filePath(c.file));
+        ASSERT_TRUE(store.set(QStringLiteral("x"), 1));
+        for (const auto &folder : c.made) {
+            EXPECT_EQ(modeOf(dir.filePath(folder)), mode_t(0700)) << folder.toStdString();
+        }
+        for (const auto &folder : c.existing) {
+            EXPECT_EQ(modeOf(dir.filePath(folder)), mode_t(0755)) << folder.toStdString();
+        }
+        EXPECT_EQ(modeOf(dir.filePath(c.file)), mode_t(0600));
+    }
 }
