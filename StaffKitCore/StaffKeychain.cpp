@@ -123,13 +123,15 @@ std::shared_ptr<StaffCredentialStore> StaffCredentialStore::forEnvironment(const
                                                                            std::shared_ptr<platform::SecretStore> secrets) {
     const QString account = StaffKeychain::credentialAccount();
     const QString group = StaffKeychain::accessGroup();
-    auto shared = std::make_shared<corvanta::KeychainCredentialStore>(StaffKeychain::service(environment), account, group,
-                                                                      false, secrets);
-    auto app = std::make_shared<corvanta::KeychainCredentialStore>(appService, account, std::nullopt, false, secrets);
+    const auto slot = [&](const QString &service, const std::optional<QString> &accessGroup) {
+        return std::make_shared<corvanta::CachedCredentialStore>(
+            std::make_shared<corvanta::KeychainCredentialStore>(service, account, accessGroup, false, secrets));
+    };
+    auto shared = slot(StaffKeychain::service(environment), group);
+    auto app = slot(appService, std::nullopt);
     std::shared_ptr<corvanta::CredentialStore> trusted;
     if (const auto trustedEnvironment = StaffKitAPI::trustedEnvironment(environment)) {
-        trusted = std::make_shared<corvanta::KeychainCredentialStore>(StaffKeychain::service(*trustedEnvironment), account,
-                                                                      group, false, secrets);
+        trusted = slot(StaffKeychain::service(*trustedEnvironment), group);
     }
     return std::make_shared<StaffCredentialStore>(std::move(shared), std::move(app), std::move(trusted));
 }

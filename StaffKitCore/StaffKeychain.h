@@ -99,6 +99,10 @@ private:
 //
 // Its operations are serialised: each runs whole before the next starts, so a migration that read
 // a credential can never write it back after a sign-out deleted it.
+//
+// forEnvironment puts a cache in front of each slot (corvanta::CachedCredentialStore): each item is
+// read at most once in the store's life, and the session's many loads per request never block on
+// the Secret Service.
 class StaffCredentialStore final : public corvanta::CredentialStore {
 public:
     StaffCredentialStore(std::shared_ptr<corvanta::CredentialStore> shared, std::shared_ptr<corvanta::CredentialStore> app,

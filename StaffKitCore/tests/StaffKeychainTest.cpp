@@ -138,6 +138,23 @@ TEST_F(StaffKeychainTest, AFailingStepStopsTheOperation) {
     EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("old"));
 }
 
+TEST_F(StaffKeychainTest, EachSlotIsReadOnceInTheStoresLife) {
+    // A staging build signed in through production's credential: every load walks all three slots.
+    secrets->put(sharedProduction, envelope(staff(QStringLiteral("prod"))));
+    auto credentials = store(CorvantaEnvironment::staging());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(credentials->load()->token, QStringLiteral("prod"));
+    }
+    EXPECT_EQ(secrets->calls(platform::InMemorySecretStore::Operation::Read), 3);
+
+    credentials->save(staff(QStringLiteral("next")));
+    EXPECT_EQ(credentials->load()->token, QStringLiteral("next"));
+    credentials->remove(); // its own credential: production's stays
+    EXPECT_EQ(credentials->load()->token, QStringLiteral("prod"));
+    EXPECT_FALSE(secrets->data(sharedNext));
+    EXPECT_EQ(secrets->calls(platform::InMemorySecretStore::Operation::Read), 3);
+}
+
 // A secret store whose first read of one item waits until the test lets it go.
 class GatedSecretStore final : public platform::SecretStore {
 public:

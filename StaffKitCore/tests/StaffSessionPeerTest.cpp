@@ -125,6 +125,26 @@ TEST_F(StaffSessionPeerTest, TheDeviceSessionComesBackFromTheKeychainAfterAResta
     EXPECT_EQ(requests.front().path, QStringLiteral("/v1/audience/aud-demo-town/staffql"));
 }
 
+TEST_F(StaffSessionPeerTest, ALaunchReadsTheKeychainOnce) {
+    using Op = platform::InMemorySecretStore::Operation;
+    redeem();
+    session = makeSession();
+    const int before = secrets->calls(Op::Read);
+    run(session->venueDeviceSession());
+    // A device's credential is in the app's own slot: one item, read once.
+    EXPECT_EQ(secrets->calls(Op::Read) - before, 1);
+
+    run(session->graphQL<Venues>(venuesDocument));
+    run(session->graphQL<Venues>(venuesDocument));
+    EXPECT_TRUE(run(session->venueDevicesAvailable()));
+    EXPECT_FALSE(run(session->checkForRequiredUpdate()));
+    auto stream = session->subscribe(chatDocument, {{QStringLiteral("venueId"), QStringLiteral("venue-quillet")}});
+    ASSERT_EQ(nextEvent(stream)->kind, AudienceCable::Event::Kind::Subscribed);
+    EXPECT_TRUE(session->isSignedIn());
+    EXPECT_TRUE(session->currentDeviceSession());
+    EXPECT_EQ(secrets->calls(Op::Read) - before, 1);
+}
+
 TEST_F(StaffSessionPeerTest, AStaffSubscriptionRunsOnTheStaffCable) {
     redeem();
     auto stream = session->subscribe(chatDocument, {{QStringLiteral("venueId"), QStringLiteral("venue-quillet")}});
