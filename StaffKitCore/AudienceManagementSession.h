@@ -28,6 +28,7 @@
 #include "platform/SecretStore.h"
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,6 +45,9 @@
 class QNetworkAccessManager;
 
 namespace staffcore {
+
+// "staffkitcore.session": what the staff session does, never with a token, code or who signed in.
+Q_DECLARE_LOGGING_CATEGORY(lcStaffSession)
 
 // The staff endpoint: "staffql" under the audience, or directly under /v1 when audienceless.
 corvanta::GraphQLEndpoint staffEndpoint();
@@ -125,8 +129,8 @@ public:
     // Ends the session when `token` is still the stored one (the cable's "unauthorized").
     void sessionRejected(const std::optional<QString> &token);
     // Signals the end of the session of `token`, once per token: clears the audience store and stops
-    // the cable.
-    void endSession(const QString &token);
+    // the cable. `why` goes to the log.
+    void endSession(const QString &token, const char *why = "the platform refused its token");
     // Asks the platform's status document for the minimum SDK version; never fails.
     QCoro::Task<std::optional<UpdateRequirement>> checkForRequiredUpdate();
     bool isSignedIn() const;

@@ -8,6 +8,7 @@
 #include "standin/StandIn.h"
 
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/SecretStore.h"
 #include "platform/testsupport/Run.h"
 
@@ -204,6 +205,8 @@ TEST_F(StaffSessionPeerTest, ARevokedDeviceCodeEndsTheSessionOnce) {
     auto stream = session->subscribe(chatDocument, {{QStringLiteral("venueId"), QStringLiteral("venue-quillet")}});
     ASSERT_EQ(nextEvent(stream)->kind, AudienceCable::Event::Kind::Subscribed);
     const auto ends = countEnds();
+    const QString token = session->client().credential()->token;
+    platform::LogCapture capture;
 
     standIn.revokeDevice(QStringLiteral("device-demo-display"));
     // The cable is told "unauthorized" and two operations meet the refused token at once.
@@ -221,4 +224,10 @@ TEST_F(StaffSessionPeerTest, ARevokedDeviceCodeEndsTheSessionOnce) {
     EXPECT_THROW(first.rethrow(), CorvantaError);
     EXPECT_THROW(second.rethrow(), CorvantaError);
     EXPECT_FALSE(secrets->data(platform::SecretItemKey{appService, QStringLiteral("session-credential"), std::nullopt}));
+    const auto ended = capture.records(QStringLiteral("staffkitcore.session"));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.front().message.startsWith(QStringLiteral("staff session ended: ")));
+    for (const auto &record : capture.records()) {
+        EXPECT_FALSE(record.message.contains(token)) << record.message.toStdString();
+    }
 }
