@@ -90,7 +90,8 @@ public:
     ~AudienceManagementSession() override;
 
     // A staff app's session on the staff keychain stores (see StaffKeychain.h), honouring the UI-test
-    // variables CV_UI_TEST_SIGNED_OUT ("1": start signed out) and CV_UI_TEST_API_URL (API base URL).
+    // variables CV_UI_TEST_SIGNED_OUT ("1": start signed out, on items of its own under the
+    // ".uitest" services) and CV_UI_TEST_API_URL (the API base URL, in that signed-out run only).
     static std::unique_ptr<AudienceManagementSession>
     staff(const corvanta::CorvantaEnvironment &environment, const QString &appService,
           const std::map<QString, QString> &processEnvironment,

@@ -53,10 +53,14 @@ protected:
         session = makeSession();
     }
 
+    // A launch on the app's keychain items, speaking to the stand-in. (The session factory takes
+    // another API address only in the signed-out test run, which never sees these items.)
     std::unique_ptr<staffcore::AudienceManagementSession> makeSession() {
-        return staffcore::AudienceManagementSession::staff(
-            corvanta::CorvantaEnvironment::production(), appService,
-            {{QStringLiteral("CV_UI_TEST_API_URL"), standIn.baseUrl().toString()}}, secrets, nullptr, clock);
+        const auto environment = corvanta::CorvantaEnvironment::production();
+        return std::make_unique<staffcore::AudienceManagementSession>(
+            standIn.baseUrl(), environment, staffcore::StaffCredentialStore::forEnvironment(environment, appService, secrets),
+            std::make_shared<staffcore::StaffAudienceStore>(staffcore::KeychainAudienceStore::forEnvironment(environment, secrets)),
+            nullptr, clock);
     }
 
     staffcore::VenueDeviceSession redeem() {
