@@ -4,6 +4,7 @@
 
 #include "platform/Network.h"
 
+#include <QLoggingCategory>
 #include <QNetworkRequest>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace corvanta {
+
+// The endpoint's name and the waits only: a cable's address, token and the server's words stay out.
+Q_LOGGING_CATEGORY(lcCable, "audiencecore.cable")
 
 using namespace std::chrono_literals;
 using platform::CancellationToken;
@@ -189,6 +193,7 @@ void AudienceCable::scheduleReconnect() {
     }
     const auto delay = reconnectDelay(m_attempts);
     ++m_attempts;
+    qCInfo(lcCable).noquote() << "cable" << m_endpoint.rawValue() << "lost; reconnecting in" << delay.count() << "ms";
     const QPointer<AudienceCable> self(this);
     m_reconnectTask.start(
         [&](CancellationToken token) { return reconnectAfter(self, m_clock, delay, std::move(token)); });
@@ -215,6 +220,7 @@ void AudienceCable::handleFrame(const QByteArray &bytes, quint64 generation) {
     if (type == QLatin1String("welcome")) {
         m_welcomed = true;
         m_attempts = 0;
+        qCInfo(lcCable).noquote() << "cable" << m_endpoint.rawValue() << "connected";
         reportSocket(CableSocketEvent::Kind::Connected, std::nullopt, std::nullopt);
         std::vector<QString> identifiers;
         for (const auto &[identifier, operation] : m_operations) {
@@ -273,6 +279,11 @@ void AudienceCable::handleDisconnect(const CableFrame &frame) {
         return;
     }
     const std::optional<QString> token = m_socketToken;
+    if (unauthorized) {
+        qCInfo(lcCable).noquote() << "cable" << m_endpoint.rawValue() << "unauthorized: the server refused its token";
+    } else {
+        qCInfo(lcCable).noquote() << "cable" << m_endpoint.rawValue() << "closed by the server for good";
+    }
     dropSocket();
     reportSocket(CableSocketEvent::Kind::Disconnected, frame.reason, false);
     deliver(Event::disconnected(frame.reason, false));

@@ -95,7 +95,7 @@ std::optional<QString> AudienceSession::accessToken() const {
     return stored->token;
 }
 
-void AudienceSession::storeCredential(const Credential &credential) {
+void AudienceSession::storeCredential(const Credential &credential, const char *method) {
     try {
         m_credentialStore->save(credential);
     } catch (const CorvantaError &) {
@@ -105,6 +105,7 @@ void AudienceSession::storeCredential(const Credential &credential) {
     }
     m_resolvedAudienceID.reset();
     m_schemaFieldCache.clear();
+    qCInfo(lcSession) << "signed in with" << method;
     m_events->yield(SessionEvent::SignedIn);
 }
 
@@ -252,10 +253,11 @@ QCoro::Task<Credential> AudienceSession::refreshToken(platform::CancellationToke
     } catch (const std::exception &error) {
         throw CorvantaError::storage(describe(error));
     }
+    qCInfo(lcSession) << "token refreshed";
     co_return refreshed;
 }
 
-bool AudienceSession::endSessionIfCurrent(const std::optional<QString> &token) {
+bool AudienceSession::endSessionIfCurrent(const std::optional<QString> &token, const char *why) {
     if (!token) {
         return false;
     }
@@ -268,6 +270,7 @@ bool AudienceSession::endSessionIfCurrent(const std::optional<QString> &token) {
     } catch (const std::exception &) {
     }
     m_resolvedAudienceID.reset();
+    qCInfo(lcSession) << "session ended:" << why;
     m_events->yield(SessionEvent::SessionEnded);
     return true;
 }
@@ -290,11 +293,11 @@ QCoro::Task<platform::HttpResponse> AudienceSession::postSignInRequest(QString p
     co_return co_await send(std::move(request));
 }
 
-QCoro::Task<SignInResult> AudienceSession::signIn(QString path, QByteArray body, bool connect) {
+QCoro::Task<SignInResult> AudienceSession::signIn(QString path, QByteArray body, bool connect, const char *method) {
     const platform::HttpResponse response = co_await postSignInRequest(path, body, connect);
     if (isSuccess(response.status)) {
         const Credential credential = decode<Credential>(response.body);
-        storeCredential(credential);
+        storeCredential(credential, method);
         co_return SignInResult{credential};
     }
     if (response.status == 400) {
@@ -314,31 +317,32 @@ QCoro::Task<SignInResult> AudienceSession::signIn(QString path, QByteArray body,
     throw CorvantaError::fromStatus(response.status, response.body);
 }
 
-QCoro::Task<SignInResult> AudienceSession::signInWithBody(QString path, QJsonObject body, bool connect) {
-    co_return co_await signIn(path, json::write(body), connect);
+QCoro::Task<SignInResult> AudienceSession::signInWithBody(QString path, QJsonObject body, bool connect,
+                                                          const char *method) {
+    co_return co_await signIn(path, json::write(body), connect, method);
 }
 
 QCoro::Task<SignInResult> AudienceSession::signInWithFacebook(QString facebookToken, DeviceDescription device) {
     SignInRequest body{facebookToken, std::nullopt, std::nullopt, m_configuration.host, m_configuration.facebookAppID,
                        device, std::nullopt};
-    co_return co_await signInWithBody(QStringLiteral("/v1/token"), body.toJson(), false);
+    co_return co_await signInWithBody(QStringLiteral("/v1/token"), body.toJson(), false, "Facebook");
 }
 
 QCoro::Task<SignInResult> AudienceSession::signInWithCode(QString code, QString redirectURI, DeviceDescription device) {
     SignInRequest body{std::nullopt, code, redirectURI, m_configuration.host, m_configuration.facebookAppID, device,
                        std::nullopt};
-    co_return co_await signInWithBody(QStringLiteral("/v1/token"), body.toJson(), false);
+    co_return co_await signInWithBody(QStringLiteral("/v1/token"), body.toJson(), false, "an authorization code");
 }
 
 QCoro::Task<SignInResult> AudienceSession::connectWithCode(QString code, QString redirectURI, DeviceDescription device) {
     SignInRequest body{std::nullopt, code, redirectURI, m_configuration.host, m_configuration.facebookAppID, device, true};
-    co_return co_await signInWithBody(QStringLiteral("/v1/token"), body.toJson(), true);
+    co_return co_await signInWithBody(QStringLiteral("/v1/token"), body.toJson(), true, "an authorization code (connect)");
 }
 
 QCoro::Task<SignInResult> AudienceSession::signInWithApple(QString identityToken, std::optional<QString> firstName,
                                                            std::optional<QString> lastName, DeviceDescription device) {
     AppleSignInRequest body{identityToken, firstName, lastName, m_configuration.host, device};
-    co_return co_await signInWithBody(QStringLiteral("/v1/token/apple"), body.toJson(), false);
+    co_return co_await signInWithBody(QStringLiteral("/v1/token/apple"), body.toJson(), false, "Apple");
 }
 
 QCoro::Task<Credential> AudienceSession::chooseAdminAudience(QString audienceId) {
@@ -346,7 +350,7 @@ QCoro::Task<Credential> AudienceSession::chooseAdminAudience(QString audienceId)
     APIRequest request{QStringLiteral("POST"), QStringLiteral("/v1/admin/choices"), {}, body, true, {}};
     const QByteArray response = co_await requestRefreshing(std::move(request), m_configuration.baseURL);
     const Credential credential = decode<Credential>(response);
-    storeCredential(credential);
+    storeCredential(credential, "the admin audience choice");
     co_return credential;
 }
 
@@ -360,6 +364,7 @@ QCoro::Task<void> AudienceSession::signOut() {
     }
     clearSignedInState();
     clearCache();
+    qCInfo(lcSession) << "signed out";
     m_events->yield(SessionEvent::SignedOut);
     if (!stored) {
         co_return;
@@ -492,7 +497,7 @@ QCoro::Task<SignInResult> AudienceSession::connectDiscord(QString ticket, QStrin
     if (m_configuration.host) {
         body.insert(QStringLiteral("host"), *m_configuration.host);
     }
-    co_return co_await signInWithBody(QStringLiteral("/v1/token/discord"), body, true);
+    co_return co_await signInWithBody(QStringLiteral("/v1/token/discord"), body, true, "Discord (connect)");
 }
 
 // ---- review codes ----
@@ -520,7 +525,7 @@ QCoro::Task<SignInResult> AudienceSession::signInWithReviewCode(QString code, De
     if (m_configuration.host) {
         body.insert(QStringLiteral("host"), *m_configuration.host);
     }
-    co_return co_await signInWithBody(QStringLiteral("/v1/token/review"), body, false);
+    co_return co_await signInWithBody(QStringLiteral("/v1/token/review"), body, false, "a review code");
 }
 
 } // namespace corvanta

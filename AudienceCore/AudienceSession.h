@@ -145,7 +145,8 @@ public:
     std::optional<Credential> credential() const;
     std::optional<QString> accessToken() const;
     // The one way a credential becomes the signed-in state: STORAGE when it cannot be saved.
-    void storeCredential(const Credential &credential);
+    // `method` names the way in for the log ("Apple", "a venue device code"); never who.
+    void storeCredential(const Credential &credential, const char *method = "a given credential");
     void adoptCredential(const Credential &credential) { storeCredential(credential); }
 
     // ---- REST ----
@@ -166,7 +167,8 @@ public:
     QCoro::Task<QByteArray> requestRefreshing(APIRequest request, QUrl baseURL, platform::CancellationToken cancel = {});
     QCoro::Task<QByteArray> request(APIRequest request, platform::CancellationToken cancel = {});
     QCoro::Task<Credential> refreshToken(platform::CancellationToken cancel = {});
-    bool endSessionIfCurrent(const std::optional<QString> &token);
+    // `why` goes to the log.
+    bool endSessionIfCurrent(const std::optional<QString> &token, const char *why = "the platform refused its token");
     std::optional<QUrl> url(const std::optional<QString> &text) const;
 
     // ---- sign-in, sign-out and account endpoints ----
@@ -175,7 +177,7 @@ public:
     QCoro::Task<SignInResult> signInWithApple(QString identityToken, std::optional<QString> firstName,
                                               std::optional<QString> lastName, DeviceDescription device);
     QCoro::Task<SignInResult> connectWithCode(QString code, QString redirectURI, DeviceDescription device);
-    QCoro::Task<SignInResult> signIn(QString path, QByteArray body, bool connect);
+    QCoro::Task<SignInResult> signIn(QString path, QByteArray body, bool connect, const char *method = "a token request");
     QCoro::Task<platform::HttpResponse> postSignInRequest(QString path, QByteArray body, bool authenticated);
     QCoro::Task<Credential> chooseAdminAudience(QString audienceId);
     QCoro::Task<void> signOut();
@@ -296,7 +298,7 @@ public:
     }
 
 private:
-    QCoro::Task<SignInResult> signInWithBody(QString path, QJsonObject body, bool connect);
+    QCoro::Task<SignInResult> signInWithBody(QString path, QJsonObject body, bool connect, const char *method);
     void clearSignedInState();
     // Drops entries older than the default policy's maximum age (at construction).
     void pruneCache();

@@ -21,7 +21,7 @@ std::unique_ptr<AudienceCable> AudienceSession::makeCable(GraphQLEndpoint endpoi
             self.data(),
             [self, token]() {
                 if (self) {
-                    self->endSessionIfCurrent(token);
+                    self->endSessionIfCurrent(token, "the cable refused its token");
                 }
             },
             Qt::QueuedConnection);

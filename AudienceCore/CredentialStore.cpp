@@ -17,6 +17,29 @@ void InMemoryCredentialStore::remove() {
     m_credential.reset();
 }
 
+std::optional<Credential> CachedCredentialStore::load() {
+    std::lock_guard lock(m_mutex);
+    if (!m_loaded) {
+        m_credential = m_store->load();
+        m_loaded = true;
+    }
+    return m_credential;
+}
+
+void CachedCredentialStore::save(const Credential &credential) {
+    std::lock_guard lock(m_mutex);
+    m_store->save(credential);
+    m_credential = credential;
+    m_loaded = true;
+}
+
+void CachedCredentialStore::remove() {
+    std::lock_guard lock(m_mutex);
+    m_store->remove();
+    m_credential.reset();
+    m_loaded = true;
+}
+
 KeychainError::KeychainError(std::int32_t status)
     : std::runtime_error("KeychainError(status: " + std::to_string(status) + ")"), m_status(status) {}
 

@@ -40,6 +40,29 @@ private:
     std::optional<Credential> m_credential;
 };
 
+// A write-through cache in front of a store whose every call blocks (the keychain is a Secret
+// Service call over D-Bus, and a session asks for the credential several times per request). The
+// first load asks the store once and remembers the answer, absence included; a save or delete goes
+// to the store first and reaches the cache only when the store took it, so the cache always holds
+// what is stored. A failed load is not remembered. A change made to the store behind the cache's
+// back (another app) is seen by the next cache, that is at the next launch.
+class CachedCredentialStore final : public CredentialStore {
+public:
+    explicit CachedCredentialStore(std::shared_ptr<CredentialStore> store) : m_store(std::move(store)) {}
+
+    const std::shared_ptr<CredentialStore> &store() const { return m_store; }
+
+    std::optional<Credential> load() override;
+    void save(const Credential &credential) override;
+    void remove() override;
+
+private:
+    const std::shared_ptr<CredentialStore> m_store;
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    std::optional<Credential> m_credential;
+};
+
 // The failure of a keychain operation: the raw status of the secret store's call.
 class KeychainError : public std::runtime_error {
 public:

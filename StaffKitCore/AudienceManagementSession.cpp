@@ -11,6 +11,8 @@
 
 namespace staffcore {
 
+Q_LOGGING_CATEGORY(lcStaffSession, "staffkitcore.session")
+
 using corvanta::APIRequest;
 using corvanta::AudienceSession;
 using corvanta::CorvantaError;
@@ -141,11 +143,12 @@ void AudienceManagementSession::reactToFailure(const std::exception_ptr &failure
     }
 }
 
-void AudienceManagementSession::endSession(const QString &token) {
+void AudienceManagementSession::endSession(const QString &token, const char *why) {
     if (m_endedToken == token) {
         return;
     }
     m_endedToken = token;
+    qCInfo(lcStaffSession) << "staff session ended:" << why;
     m_deviceSession.reset();
     if (m_audienceStore) {
         try {
@@ -167,8 +170,9 @@ void AudienceManagementSession::sessionRejected(const std::optional<QString> &to
     if (!stored || stored->token != *token) {
         return;
     }
-    m_client->endSessionIfCurrent(token);
-    endSession(*token);
+    const char *why = "the cable refused its token";
+    m_client->endSessionIfCurrent(token, why);
+    endSession(*token, why);
 }
 
 QCoro::Task<std::optional<UpdateRequirement>> AudienceManagementSession::checkForRequiredUpdate() {

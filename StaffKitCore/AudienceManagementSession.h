@@ -28,6 +28,7 @@
 #include "platform/SecretStore.h"
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,6 +45,9 @@
 class QNetworkAccessManager;
 
 namespace staffcore {
+
+// "staffkitcore.session": what the staff session does, never with a token, code or who signed in.
+Q_DECLARE_LOGGING_CATEGORY(lcStaffSession)
 
 // The staff endpoint: "staffql" under the audience, or directly under /v1 when audienceless.
 corvanta::GraphQLEndpoint staffEndpoint();
@@ -86,7 +90,8 @@ public:
     ~AudienceManagementSession() override;
 
     // A staff app's session on the staff keychain stores (see StaffKeychain.h), honouring the UI-test
-    // variables CV_UI_TEST_SIGNED_OUT ("1": start signed out) and CV_UI_TEST_API_URL (API base URL).
+    // variables CV_UI_TEST_SIGNED_OUT ("1": start signed out, on items of its own under the
+    // ".uitest" services) and CV_UI_TEST_API_URL (the API base URL, in that signed-out run only).
     static std::unique_ptr<AudienceManagementSession>
     staff(const corvanta::CorvantaEnvironment &environment, const QString &appService,
           const std::map<QString, QString> &processEnvironment,
@@ -125,8 +130,8 @@ public:
     // Ends the session when `token` is still the stored one (the cable's "unauthorized").
     void sessionRejected(const std::optional<QString> &token);
     // Signals the end of the session of `token`, once per token: clears the audience store and stops
-    // the cable.
-    void endSession(const QString &token);
+    // the cable. `why` goes to the log.
+    void endSession(const QString &token, const char *why = "the platform refused its token");
     // Asks the platform's status document for the minimum SDK version; never fails.
     QCoro::Task<std::optional<UpdateRequirement>> checkForRequiredUpdate();
     bool isSignedIn() const;

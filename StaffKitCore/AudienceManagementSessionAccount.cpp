@@ -114,7 +114,7 @@ AudienceManagementSession::openAlongside(ManagedAudience audience, std::shared_p
                                                               std::move(credentialStore), std::move(audienceStore),
                                                               self->m_network, self->m_clock);
     const Credential credential = AudienceSession::decode<Credential>(answer);
-    opened->client().storeCredential(credential);
+    opened->client().storeCredential(credential, "an audience chosen alongside");
     if (opened->audienceStore()) {
         opened->audienceStore()->save(audience);
     }
@@ -201,7 +201,7 @@ QCoro::Task<OnboardingOutcome> AudienceManagementSession::acceptOnboarding(Onboa
     const JoinedAnswer joined = AudienceSession::decode<JoinedAnswer>(answer);
     const Credential credential = AudienceSession::decode<Credential>(answer);
     ensureAlive(self);
-    self->m_client->storeCredential(credential);
+    self->m_client->storeCredential(credential, "an accepted invite");
     if (self->m_audienceStore) {
         self->m_audienceStore->save(joined.audience);
     }

@@ -40,7 +40,7 @@ QCoro::Task<VenueDeviceSession> AudienceManagementSession::redeemVenueCode(QStri
     ensureAlive(self);
     // The credential is stored before the client is rebuilt, and the client rebuilt before the
     // caller sees the session.
-    self->m_client->storeCredential(credential);
+    self->m_client->storeCredential(credential, "a venue device code");
     self->adoptDeviceAudience(device);
     co_return device;
 }

@@ -98,7 +98,7 @@ QCoro::Task<void> AudienceManagementSession::exchangeInstagramTicket(QString tic
     const QByteArray answer = co_await send(std::move(request), !connect);
     const Credential credential = AudienceSession::decode<Credential>(answer);
     ensureAlive(self);
-    self->m_client->storeCredential(credential);
+    self->m_client->storeCredential(credential, connect ? "Instagram (connect)" : "Instagram");
 }
 
 // ---- review code and demo venue
@@ -126,7 +126,7 @@ QCoro::Task<void> AudienceManagementSession::signInWithReviewCode(QString code, 
     }
     const Credential credential = AudienceSession::decode<Credential>(answer);
     ensureAlive(self);
-    self->m_client->storeCredential(credential);
+    self->m_client->storeCredential(credential, "an App Review code");
 }
 
 QCoro::Task<bool> AudienceManagementSession::reviewCodeAvailable(std::optional<corvanta::InstallSource> installSource) {

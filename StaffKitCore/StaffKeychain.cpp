@@ -22,6 +22,8 @@ QString service(const CorvantaEnvironment &environment) {
 
 bool isVenueDevice(const Credential &credential) { return credential.venueDeviceId.has_value(); }
 
+QString uiTestSuffix() { return QStringLiteral(".uitest"); }
+
 platform::SecretItemKey query(const KeychainSlot &slot) {
     return platform::SecretItemKey{slot.service, slot.account, slot.accessGroup};
 }
@@ -76,10 +78,12 @@ KeychainAudienceStore::KeychainAudienceStore(KeychainSlot slot, std::shared_ptr<
     : m_slot(std::move(slot)), m_secrets(std::move(secrets)) {}
 
 std::shared_ptr<KeychainAudienceStore> KeychainAudienceStore::forEnvironment(const CorvantaEnvironment &environment,
-                                                                             std::shared_ptr<platform::SecretStore> secrets) {
-    return std::make_shared<KeychainAudienceStore>(
-        KeychainSlot{StaffKeychain::service(environment), StaffKeychain::audienceAccount(), StaffKeychain::accessGroup(), false},
-        std::move(secrets));
+                                                                             std::shared_ptr<platform::SecretStore> secrets,
+                                                                             const QString &serviceSuffix) {
+    return std::make_shared<KeychainAudienceStore>(KeychainSlot{StaffKeychain::service(environment) + serviceSuffix,
+                                                                StaffKeychain::audienceAccount(),
+                                                                StaffKeychain::accessGroup(), false},
+                                                   std::move(secrets));
 }
 
 std::optional<ManagedAudience> KeychainAudienceStore::load() {
@@ -120,16 +124,19 @@ StaffCredentialStore::StaffCredentialStore(std::shared_ptr<corvanta::CredentialS
 
 std::shared_ptr<StaffCredentialStore> StaffCredentialStore::forEnvironment(const CorvantaEnvironment &environment,
                                                                            const QString &appService,
-                                                                           std::shared_ptr<platform::SecretStore> secrets) {
+                                                                           std::shared_ptr<platform::SecretStore> secrets,
+                                                                           const QString &serviceSuffix) {
     const QString account = StaffKeychain::credentialAccount();
     const QString group = StaffKeychain::accessGroup();
-    auto shared = std::make_shared<corvanta::KeychainCredentialStore>(StaffKeychain::service(environment), account, group,
-                                                                      false, secrets);
-    auto app = std::make_shared<corvanta::KeychainCredentialStore>(appService, account, std::nullopt, false, secrets);
+    const auto slot = [&](const QString &service, const std::optional<QString> &accessGroup) {
+        return std::make_shared<corvanta::CachedCredentialStore>(std::make_shared<corvanta::KeychainCredentialStore>(
+            service + serviceSuffix, account, accessGroup, false, secrets));
+    };
+    auto shared = slot(StaffKeychain::service(environment), group);
+    auto app = slot(appService, std::nullopt);
     std::shared_ptr<corvanta::CredentialStore> trusted;
     if (const auto trustedEnvironment = StaffKitAPI::trustedEnvironment(environment)) {
-        trusted = std::make_shared<corvanta::KeychainCredentialStore>(StaffKeychain::service(*trustedEnvironment), account,
-                                                                      group, false, secrets);
+        trusted = slot(StaffKeychain::service(*trustedEnvironment), group);
     }
     return std::make_shared<StaffCredentialStore>(std::move(shared), std::move(app), std::move(trusted));
 }
@@ -192,21 +199,54 @@ void StaffCredentialStore::remove() {
 
 // ---- the staff session on these stores
 
+namespace {
+
+bool isSignedOutTestRun(const std::map<QString, QString> &processEnvironment) {
+    const auto it = processEnvironment.find(QStringLiteral("CV_UI_TEST_SIGNED_OUT"));
+    return it != processEnvironment.end() && it->second == QLatin1String("1");
+}
+
+// The API address of a signed-out test run. Anywhere else the variable is ignored: the stored
+// credential would follow it to whatever server it names.
+std::optional<QUrl> testRunBaseURL(const std::map<QString, QString> &processEnvironment, bool signedOutTestRun) {
+    const auto it = processEnvironment.find(QStringLiteral("CV_UI_TEST_API_URL"));
+    if (it == processEnvironment.end()) {
+        return std::nullopt;
+    }
+    if (!signedOutTestRun) {
+        qCWarning(lcStaffSession) << "CV_UI_TEST_API_URL ignored: it applies only with CV_UI_TEST_SIGNED_OUT=1";
+        return std::nullopt;
+    }
+    // Only an absolute http(s) address without user information counts.
+    const QUrl url(it->second, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+        qCWarning(lcStaffSession) << "CV_UI_TEST_API_URL ignored: not an absolute http(s) address";
+        return std::nullopt;
+    }
+    return url;
+}
+
+} // namespace
+
 std::unique_ptr<AudienceManagementSession>
 AudienceManagementSession::staff(const CorvantaEnvironment &environment, const QString &appService,
                                  const std::map<QString, QString> &processEnvironment,
                                  std::shared_ptr<platform::SecretStore> secrets,
                                  std::shared_ptr<QNetworkAccessManager> network, std::shared_ptr<platform::Clock> clock) {
-    const auto credentials = StaffCredentialStore::forEnvironment(environment, appService, secrets);
-    const auto ownAudience = KeychainAudienceStore::forEnvironment(environment, secrets);
+    // The signed-out test run keeps its items apart from a real sign-in's, so neither its start
+    // (which deletes them) nor its API address ever reaches a credential the platform issued.
+    const bool signedOutTestRun = isSignedOutTestRun(processEnvironment);
+    const QString suffix = signedOutTestRun ? StaffKeychain::uiTestSuffix() : QString();
+    const auto credentials = StaffCredentialStore::forEnvironment(environment, appService, secrets, suffix);
+    const auto ownAudience = KeychainAudienceStore::forEnvironment(environment, secrets, suffix);
     std::shared_ptr<AudienceStore> trustedAudience;
     if (const auto trustedEnvironment = StaffKitAPI::trustedEnvironment(environment)) {
-        trustedAudience = KeychainAudienceStore::forEnvironment(*trustedEnvironment, secrets);
+        trustedAudience = KeychainAudienceStore::forEnvironment(*trustedEnvironment, secrets, suffix);
     }
     auto audiences = std::make_shared<StaffAudienceStore>(ownAudience, trustedAudience);
 
-    if (const auto it = processEnvironment.find(QStringLiteral("CV_UI_TEST_SIGNED_OUT"));
-        it != processEnvironment.end() && it->second == QLatin1String("1")) {
+    if (signedOutTestRun) {
         for (const auto &step : {std::function<void()>([&] { credentials->app()->remove(); }),
                                  std::function<void()>([&] { credentials->shared()->remove(); }),
                                  std::function<void()>([&] { ownAudience->remove(); })}) {
@@ -217,15 +257,7 @@ AudienceManagementSession::staff(const CorvantaEnvironment &environment, const Q
         }
     }
 
-    std::optional<QUrl> baseURL;
-    if (const auto it = processEnvironment.find(QStringLiteral("CV_UI_TEST_API_URL")); it != processEnvironment.end()) {
-        // Only an absolute http(s) address counts; anything else leaves the platform's own.
-        const QUrl url(it->second, QUrl::StrictMode);
-        if (url.isValid() && !url.host().isEmpty() &&
-            (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))) {
-            baseURL = url;
-        }
-    }
+    const std::optional<QUrl> baseURL = testRunBaseURL(processEnvironment, signedOutTestRun);
     return std::make_unique<AudienceManagementSession>(baseURL, environment, credentials, audiences, std::move(network),
                                                        std::move(clock));
 }

@@ -38,6 +38,9 @@ QString accessGroup();       // "group.com.corvanta.shared"
 // "com.corvanta.staff.next" for staging, "com.corvanta.staff.production" otherwise.
 QString service(const corvanta::CorvantaEnvironment &environment);
 bool isVenueDevice(const corvanta::Credential &credential);
+// ".uitest": the signed-out UI-test run keeps its items under every service with this suffix, apart
+// from what a real sign-in stored.
+QString uiTestSuffix();
 
 // The item a slot names.
 platform::SecretItemKey query(const KeychainSlot &slot);
@@ -59,9 +62,10 @@ std::optional<corvanta::CorvantaEnvironment> trustedEnvironment(const corvanta::
 class KeychainAudienceStore final : public AudienceStore {
 public:
     KeychainAudienceStore(KeychainSlot slot, std::shared_ptr<platform::SecretStore> secrets = platform::SecretStore::system());
-    // The slot of the chosen audience for an environment.
+    // The slot of the chosen audience for an environment; `serviceSuffix` goes after the service.
     static std::shared_ptr<KeychainAudienceStore> forEnvironment(const corvanta::CorvantaEnvironment &environment,
-                                                                 std::shared_ptr<platform::SecretStore> secrets);
+                                                                 std::shared_ptr<platform::SecretStore> secrets,
+                                                                 const QString &serviceSuffix = {});
 
     const KeychainSlot &slot() const { return m_slot; }
 
@@ -99,13 +103,18 @@ private:
 //
 // Its operations are serialised: each runs whole before the next starts, so a migration that read
 // a credential can never write it back after a sign-out deleted it.
+//
+// forEnvironment puts a cache in front of each slot (corvanta::CachedCredentialStore): each item is
+// read at most once in the store's life, and the session's many loads per request never block on
+// the Secret Service.
 class StaffCredentialStore final : public corvanta::CredentialStore {
 public:
     StaffCredentialStore(std::shared_ptr<corvanta::CredentialStore> shared, std::shared_ptr<corvanta::CredentialStore> app,
                          std::shared_ptr<corvanta::CredentialStore> trusted = nullptr);
     static std::shared_ptr<StaffCredentialStore> forEnvironment(const corvanta::CorvantaEnvironment &environment,
                                                                 const QString &appService,
-                                                                std::shared_ptr<platform::SecretStore> secrets);
+                                                                std::shared_ptr<platform::SecretStore> secrets,
+                                                                const QString &serviceSuffix = {});
 
     const std::shared_ptr<corvanta::CredentialStore> &shared() const { return m_shared; }
     const std::shared_ptr<corvanta::CredentialStore> &app() const { return m_app; }

@@ -1,3 +1,4 @@
+#include "ScriptedCableServer.h"
 #include "SessionFixture.h"
 
 #include "AudienceCore/CorvantaSDK.h"
@@ -311,18 +312,72 @@ TEST_F(SessionTest, UrlResolvesAgainstTheBase) {
 }
 
 TEST_F(SessionTest, NoSecretReachesTheLog) {
+    // The whole life of a session with debug logging on: the operator's lines are there, and none
+    // of them holds a token, code or header value that went over the wire.
+    QLoggingCategory::setFilterRules(QStringLiteral("audiencecore.*.debug=true"));
     platform::LogCapture capture;
+    ScriptedCableServer cables;
+    const QStringList issued{"first-secret-token", "second-secret-token", "third-secret-token"};
+    const QString refreshed = "refreshed-secret-token";
+    int signIns = 0;
     platform.on("POST", "/v1/token", [&](const platform::HttpRequest &) {
-        return platform::HttpReply::json(200, credentialJson(platform.baseUrl(), "very-secret-token"));
+        // Due for a refresh at the first authenticated request.
+        const auto credential = credentialFor(platform.baseUrl(), issued[signIns++], clock->now().addDays(1));
+        return platform::HttpReply::json(200, json::write(credential.toJson()));
     });
-    platform.reply("POST", "/v1/token/refresh", 500, "");
+    platform.on("POST", "/v1/token/refresh", [&](const platform::HttpRequest &) {
+        return platform::HttpReply::json(200, json::write(credentialFor(platform.baseUrl(), refreshed).toJson()));
+    });
     platform.reply("GET", "/v1/data", 401, "");
-    run(session->signInWithCode("device-code-123", "app://cb", DeviceDescription{"id", "linux", {}, {}, {}}));
-    expectCorvantaError([&] { run(session->request(get("/v1/data", true))); });
+    platform.reply("DELETE", "/v1/token", 204, "");
+    const DeviceDescription device{"id", "linux", {}, {}, {}};
+
+    run(session->signInWithCode("device-code-123", "app://cb", device));
+    expectCorvantaError([&] { run(session->request(get("/v1/data", true))); }); // refreshed, then refused
+
+    run(session->signInWithCode("device-code-456", "app://cb", device));
+    auto cable = session->makeCable(GraphQLEndpoint::graphql(), AudienceCable::socketURL(cables.baseUrl()), 12s);
+    auto stream = cable->subscribe("subscription S { s }", {}, std::nullopt, "aud-1");
+    ASSERT_TRUE(cables.waitForConnections(1));
+    cables.welcome();
+    ASSERT_TRUE(spinUntil([&] { return capture.contains("connected"); }));
+    cables.drop();
+    ASSERT_TRUE(spinUntil([&] { return capture.contains("reconnecting"); }));
+    clock->advance(1s);
+    ASSERT_TRUE(cables.waitForConnections(2));
+    cables.welcome();
+    cables.send(QJsonObject{{"type", "disconnect"}, {"reason", "unauthorized"}, {"reconnect", false}});
+    ASSERT_TRUE(spinUntil([&] { return !session->isSignedIn(); }));
+
+    run(session->signInWithCode("device-code-789", "app://cb", device));
     run(session->signOut());
+    QLoggingCategory::setFilterRules(QString());
+
+    QStringList lines;
     for (const auto &record : capture.records()) {
-        EXPECT_FALSE(record.message.contains("very-secret-token")) << record.message.toStdString();
-        EXPECT_FALSE(record.message.contains("device-code-123")) << record.message.toStdString();
-        EXPECT_FALSE(record.message.contains("Bearer")) << record.message.toStdString();
+        if (record.category.startsWith("audiencecore.")) {
+            lines.append(record.category + ": " + record.message);
+        }
+    }
+    EXPECT_EQ(lines, (QStringList{
+                         "audiencecore.session: signed in with an authorization code",
+                         "audiencecore.session: token refreshed",
+                         "audiencecore.session: session ended: the platform refused its token",
+                         "audiencecore.session: signed in with an authorization code",
+                         "audiencecore.cable: cable graphql connected",
+                         "audiencecore.cable: cable graphql lost; reconnecting in 1000 ms",
+                         "audiencecore.cable: cable graphql connected",
+                         "audiencecore.cable: cable graphql unauthorized: the server refused its token",
+                         "audiencecore.session: session ended: the cable refused its token",
+                         "audiencecore.session: signed in with an authorization code",
+                         "audiencecore.session: signed out",
+                     }));
+    QStringList secrets = issued;
+    secrets << refreshed << "device-code-123" << "device-code-456" << "device-code-789" << "Bearer" << CorvantaSDK::clientHeaderValue()
+            << CorvantaSDK::apiVersion() << platform.baseUrl().authority() << cables.baseUrl().authority();
+    for (const auto &record : capture.records()) {
+        for (const auto &secret : secrets) {
+            EXPECT_FALSE(record.message.contains(secret)) << record.message.toStdString();
+        }
     }
 }

@@ -130,3 +130,59 @@ TEST(KeychainCredentialStore, SaveUpdatesOrAddsAndReportsTheFailingStatus) {
     secrets->failNext(Op::Remove, -25291);
     EXPECT_THROW(store.remove(), KeychainError);
 }
+
+// ---- the cache in front of the keychain
+
+class CachedKeychainTest : public ::testing::Test {
+protected:
+    using Op = InMemorySecretStore::Operation;
+    QByteArray stored(const Credential &credential) const {
+        return json::write(CredentialEnvelope{CredentialEnvelope::currentVersion, credential}.toJson());
+    }
+    std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
+    CachedCredentialStore store{
+        std::make_shared<KeychainCredentialStore>(itemKey.service, itemKey.account, std::nullopt, false, secrets)};
+};
+
+TEST_F(CachedKeychainTest, TheKeychainIsReadOnceAndAbsenceIsRemembered) {
+    EXPECT_FALSE(store.load());
+    secrets->put(itemKey, stored(sample())); // behind the cache's back: seen at the next launch only
+    EXPECT_FALSE(store.load());
+    EXPECT_EQ(secrets->calls(Op::Read), 1);
+
+    CachedCredentialStore relaunched(store.store());
+    EXPECT_EQ(relaunched.load(), sample());
+    EXPECT_EQ(relaunched.load(), sample());
+    EXPECT_EQ(secrets->calls(Op::Read), 2);
+}
+
+TEST_F(CachedKeychainTest, SavesAndDeletesGoToTheKeychainFirst) {
+    store.save(sample());
+    EXPECT_EQ(secrets->data(itemKey), stored(sample()));
+    EXPECT_EQ(store.load(), sample());
+    store.remove();
+    EXPECT_FALSE(secrets->data(itemKey));
+    EXPECT_FALSE(store.load());
+    EXPECT_EQ(secrets->calls(Op::Read), 0); // each write told the cache what is stored
+}
+
+TEST_F(CachedKeychainTest, AFailedKeychainCallLeavesTheCacheAsItWas) {
+    store.save(sample());
+    auto rotated = sample();
+    rotated.token = "rotated";
+
+    secrets->failNext(Op::Update, platform::SecretStatus::NotAvailable);
+    EXPECT_THROW(store.save(rotated), KeychainError);
+    EXPECT_EQ(store.load(), sample());
+
+    secrets->failNext(Op::Remove, platform::SecretStatus::NotAvailable);
+    EXPECT_THROW(store.remove(), KeychainError);
+    EXPECT_EQ(store.load(), sample());
+    EXPECT_EQ(secrets->data(itemKey), stored(sample()));
+
+    // A load that failed is asked again rather than remembered as nothing stored.
+    CachedCredentialStore relaunched(store.store());
+    secrets->failNext(Op::Read, platform::SecretStatus::NotAvailable);
+    EXPECT_THROW(relaunched.load(), KeychainError);
+    EXPECT_EQ(relaunched.load(), sample());
+}

@@ -5,6 +5,7 @@
 
 #include "AudienceCore/Credential.h"
 
+#include "platform/Logging.h"
 #include "platform/SecretStore.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,23 @@ TEST_F(StaffKeychainTest, AFailingStepStopsTheOperation) {
     EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("old"));
 }
 
+TEST_F(StaffKeychainTest, EachSlotIsReadOnceInTheStoresLife) {
+    // A staging build signed in through production's credential: every load walks all three slots.
+    secrets->put(sharedProduction, envelope(staff(QStringLiteral("prod"))));
+    auto credentials = store(CorvantaEnvironment::staging());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(credentials->load()->token, QStringLiteral("prod"));
+    }
+    EXPECT_EQ(secrets->calls(platform::InMemorySecretStore::Operation::Read), 3);
+
+    credentials->save(staff(QStringLiteral("next")));
+    EXPECT_EQ(credentials->load()->token, QStringLiteral("next"));
+    credentials->remove(); // its own credential: production's stays
+    EXPECT_EQ(credentials->load()->token, QStringLiteral("prod"));
+    EXPECT_FALSE(secrets->data(sharedNext));
+    EXPECT_EQ(secrets->calls(platform::InMemorySecretStore::Operation::Read), 3);
+}
+
 // A secret store whose first read of one item waits until the test lets it go.
 class GatedSecretStore final : public platform::SecretStore {
 public:
@@ -241,36 +259,79 @@ TEST_F(StaffKeychainTest, TheStaffAudienceStoreReadsItsOwnThenTheTrustedOne) {
 struct FactoryCase {
     const char *name;
     std::map<QString, QString> environment;
-    bool signedOut;
+    bool testRun; // the signed-out test run: items of its own, starting without any
     std::optional<QString> baseURL;
 };
 
 class StaffFactoryTest : public StaffKeychainTest, public ::testing::WithParamInterface<FactoryCase> {};
 
-TEST_P(StaffFactoryTest, HonoursTheUiTestVariables) {
+TEST_P(StaffFactoryTest, HonoursTheUiTestVariablesOnlyInTheSignedOutTestRun) {
     const FactoryCase &c = GetParam();
-    secrets->put(appSlot, envelope(device(QStringLiteral("dev"))));
-    secrets->put(sharedProduction, envelope(staff(QStringLiteral("staff"))));
+    const QString testSuffix = staffcore::StaffKeychain::uiTestSuffix();
+    const auto inTestRun = [&](platform::SecretItemKey key) {
+        key.service += testSuffix;
+        return key;
+    };
     const platform::SecretItemKey audienceKey{QStringLiteral("com.corvanta.staff.production"), QStringLiteral("audience"),
                                               QStringLiteral("group.com.corvanta.shared")};
-    secrets->put(audienceKey, R"({"id":"a","name":"A","subdomain":"a"})");
+    const QByteArray audience = R"({"id":"a","name":"A","subdomain":"a"})";
+    secrets->put(appSlot, envelope(device(QStringLiteral("dev"))));
+    secrets->put(sharedProduction, envelope(staff(QStringLiteral("staff"))));
+    secrets->put(audienceKey, audience);
+    secrets->put(inTestRun(appSlot), envelope(device(QStringLiteral("earlier-test-dev"))));
+    secrets->put(inTestRun(sharedProduction), envelope(staff(QStringLiteral("earlier-test-staff"))));
+    secrets->put(inTestRun(audienceKey), audience);
+
+    platform::LogCapture capture;
     const auto session =
         staffcore::AudienceManagementSession::staff(CorvantaEnvironment::production(), appService, c.environment, secrets);
-    EXPECT_EQ(session->isSignedIn(), !c.signedOut);
-    EXPECT_EQ(secrets->data(audienceKey).has_value(), !c.signedOut);
+    EXPECT_EQ(session->isSignedIn(), !c.testRun);
     EXPECT_EQ(session->baseURL(), c.baseURL ? QUrl(*c.baseURL) : staffcore::ManagementPlatform::production().baseURL);
     EXPECT_TRUE(dynamic_cast<StaffCredentialStore *>(session->credentialStore().get()));
     EXPECT_TRUE(dynamic_cast<staffcore::StaffAudienceStore *>(session->audienceStore().get()));
+    // What a real sign-in stored is never touched by a test run; a test run starts on empty items.
+    EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("dev"));
+    EXPECT_EQ(tokenIn(*secrets, sharedProduction), QStringLiteral("staff"));
+    EXPECT_TRUE(secrets->data(audienceKey));
+    EXPECT_EQ(secrets->data(inTestRun(appSlot)).has_value(), !c.testRun);
+    EXPECT_EQ(secrets->data(inTestRun(sharedProduction)).has_value(), !c.testRun);
+    EXPECT_EQ(secrets->data(inTestRun(audienceKey)).has_value(), !c.testRun);
+
+    // A sign-in lands in the run's own items.
+    session->credentialStore()->save(device(QStringLiteral("signed-in")));
+    EXPECT_EQ(tokenIn(*secrets, c.testRun ? inTestRun(appSlot) : appSlot), QStringLiteral("signed-in"));
+    if (c.testRun) {
+        EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("dev"));
+    }
+    // An address that was turned down is not written to the log either (it may hold a password).
+    for (const auto &record : capture.records()) {
+        EXPECT_FALSE(record.message.contains(QStringLiteral("127.0.0.1"))) << record.message.toStdString();
+    }
 }
+
+const QString signedOut = QStringLiteral("CV_UI_TEST_SIGNED_OUT");
+const QString apiURL = QStringLiteral("CV_UI_TEST_API_URL");
+const QString loopback = QStringLiteral("http://127.0.0.1:4780");
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, StaffFactoryTest,
-    ::testing::Values(FactoryCase{"none", {}, false, std::nullopt},
-                      FactoryCase{"signedOut", {{QStringLiteral("CV_UI_TEST_SIGNED_OUT"), QStringLiteral("1")}}, true, std::nullopt},
-                      FactoryCase{"signedOutTrue", {{QStringLiteral("CV_UI_TEST_SIGNED_OUT"), QStringLiteral("true")}}, false, std::nullopt},
-                      FactoryCase{"signedOut01", {{QStringLiteral("CV_UI_TEST_SIGNED_OUT"), QStringLiteral("01")}}, false, std::nullopt},
-                      FactoryCase{"apiURL", {{QStringLiteral("CV_UI_TEST_API_URL"), QStringLiteral("http://127.0.0.1:4780")}}, false,
-                                  QStringLiteral("http://127.0.0.1:4780")},
-                      FactoryCase{"notAURL", {{QStringLiteral("CV_UI_TEST_API_URL"), QStringLiteral("not a url")}}, false, std::nullopt},
-                      FactoryCase{"relative", {{QStringLiteral("CV_UI_TEST_API_URL"), QStringLiteral("/v1")}}, false, std::nullopt}),
+    ::testing::Values(
+        FactoryCase{"none", {}, false, std::nullopt},
+        FactoryCase{"signedOut", {{signedOut, QStringLiteral("1")}}, true, std::nullopt},
+        FactoryCase{"signedOutTrue", {{signedOut, QStringLiteral("true")}}, false, std::nullopt},
+        FactoryCase{"signedOut01", {{signedOut, QStringLiteral("01")}}, false, std::nullopt},
+        // The stored credential would follow the override to any server: alone it is ignored.
+        FactoryCase{"apiURLAlone", {{apiURL, loopback}}, false, std::nullopt},
+        FactoryCase{"apiURLWithSignedOutTrue", {{signedOut, QStringLiteral("true")}, {apiURL, loopback}}, false, std::nullopt},
+        FactoryCase{"apiURLInTestRun", {{signedOut, QStringLiteral("1")}, {apiURL, loopback}}, true, loopback},
+        FactoryCase{"httpsInTestRun", {{signedOut, QStringLiteral("1")}, {apiURL, QStringLiteral("https://api.test.example/v1")}},
+                    true, QStringLiteral("https://api.test.example/v1")},
+        FactoryCase{"notAURL", {{signedOut, QStringLiteral("1")}, {apiURL, QStringLiteral("not a url")}}, true, std::nullopt},
+        FactoryCase{"relative", {{signedOut, QStringLiteral("1")}, {apiURL, QStringLiteral("/v1")}}, true, std::nullopt},
+        FactoryCase{"websocket", {{signedOut, QStringLiteral("1")}, {apiURL, QStringLiteral("ws://127.0.0.1:4780")}}, true,
+                    std::nullopt},
+        FactoryCase{"withPassword",
+                    {{signedOut, QStringLiteral("1")}, {apiURL, QStringLiteral("http://user:pw@127.0.0.1:4780")}}, true,
+                    std::nullopt},
+        FactoryCase{"noHost", {{signedOut, QStringLiteral("1")}, {apiURL, QStringLiteral("http://")}}, true, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include "standin/StandIn.h"
 
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/SecretStore.h"
 #include "platform/testsupport/Run.h"
 
@@ -52,10 +53,14 @@ protected:
         session = makeSession();
     }
 
+    // A launch on the app's keychain items, speaking to the stand-in. (The session factory takes
+    // another API address only in the signed-out test run, which never sees these items.)
     std::unique_ptr<staffcore::AudienceManagementSession> makeSession() {
-        return staffcore::AudienceManagementSession::staff(
-            corvanta::CorvantaEnvironment::production(), appService,
-            {{QStringLiteral("CV_UI_TEST_API_URL"), standIn.baseUrl().toString()}}, secrets, nullptr, clock);
+        const auto environment = corvanta::CorvantaEnvironment::production();
+        return std::make_unique<staffcore::AudienceManagementSession>(
+            standIn.baseUrl(), environment, staffcore::StaffCredentialStore::forEnvironment(environment, appService, secrets),
+            std::make_shared<staffcore::StaffAudienceStore>(staffcore::KeychainAudienceStore::forEnvironment(environment, secrets)),
+            nullptr, clock);
     }
 
     staffcore::VenueDeviceSession redeem() {
@@ -125,6 +130,26 @@ TEST_F(StaffSessionPeerTest, TheDeviceSessionComesBackFromTheKeychainAfterAResta
     EXPECT_EQ(requests.front().path, QStringLiteral("/v1/audience/aud-demo-town/staffql"));
 }
 
+TEST_F(StaffSessionPeerTest, ALaunchReadsTheKeychainOnce) {
+    using Op = platform::InMemorySecretStore::Operation;
+    redeem();
+    session = makeSession();
+    const int before = secrets->calls(Op::Read);
+    run(session->venueDeviceSession());
+    // A device's credential is in the app's own slot: one item, read once.
+    EXPECT_EQ(secrets->calls(Op::Read) - before, 1);
+
+    run(session->graphQL<Venues>(venuesDocument));
+    run(session->graphQL<Venues>(venuesDocument));
+    EXPECT_TRUE(run(session->venueDevicesAvailable()));
+    EXPECT_FALSE(run(session->checkForRequiredUpdate()));
+    auto stream = session->subscribe(chatDocument, {{QStringLiteral("venueId"), QStringLiteral("venue-quillet")}});
+    ASSERT_EQ(nextEvent(stream)->kind, AudienceCable::Event::Kind::Subscribed);
+    EXPECT_TRUE(session->isSignedIn());
+    EXPECT_TRUE(session->currentDeviceSession());
+    EXPECT_EQ(secrets->calls(Op::Read) - before, 1);
+}
+
 TEST_F(StaffSessionPeerTest, AStaffSubscriptionRunsOnTheStaffCable) {
     redeem();
     auto stream = session->subscribe(chatDocument, {{QStringLiteral("venueId"), QStringLiteral("venue-quillet")}});
@@ -184,6 +209,8 @@ TEST_F(StaffSessionPeerTest, ARevokedDeviceCodeEndsTheSessionOnce) {
     auto stream = session->subscribe(chatDocument, {{QStringLiteral("venueId"), QStringLiteral("venue-quillet")}});
     ASSERT_EQ(nextEvent(stream)->kind, AudienceCable::Event::Kind::Subscribed);
     const auto ends = countEnds();
+    const QString token = session->client().credential()->token;
+    platform::LogCapture capture;
 
     standIn.revokeDevice(QStringLiteral("device-demo-display"));
     // The cable is told "unauthorized" and two operations meet the refused token at once.
@@ -201,4 +228,10 @@ TEST_F(StaffSessionPeerTest, ARevokedDeviceCodeEndsTheSessionOnce) {
     EXPECT_THROW(first.rethrow(), CorvantaError);
     EXPECT_THROW(second.rethrow(), CorvantaError);
     EXPECT_FALSE(secrets->data(platform::SecretItemKey{appService, QStringLiteral("session-credential"), std::nullopt}));
+    const auto ended = capture.records(QStringLiteral("staffkitcore.session"));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.front().message.startsWith(QStringLiteral("staff session ended: ")));
+    for (const auto &record : capture.records()) {
+        EXPECT_FALSE(record.message.contains(token)) << record.message.toStdString();
+    }
 }

@@ -52,7 +52,9 @@ protected:
         ASSERT_TRUE(standIn.listen());
         session = staffcore::AudienceManagementSession::staff(
             corvanta::CorvantaEnvironment::production(), QStringLiteral("com.corvanta.quillet.display"),
-            {{QStringLiteral("CV_UI_TEST_API_URL"), standIn.baseUrl().toString()}}, secrets, nullptr, clock);
+            {{QStringLiteral("CV_UI_TEST_SIGNED_OUT"), QStringLiteral("1")},
+             {QStringLiteral("CV_UI_TEST_API_URL"), standIn.baseUrl().toString()}},
+            secrets, nullptr, clock);
         run(session->redeemVenueCode(QStringLiteral("DEMO-2026"), QStringLiteral("mac-studio-1")));
     }
 
