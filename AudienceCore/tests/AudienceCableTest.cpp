@@ -40,7 +40,7 @@ namespace {
 const QString feedDocument = QStringLiteral("subscription Feed($url: String) { feed(url: $url) { id } }");
 const GraphQLVariables feedVariables{{QStringLiteral("url"), QStringLiteral("https://example.test/a")}};
 
-struct RecordingMonitor : GraphQLMonitor {
+struct CableMonitor : GraphQLMonitor {
     QList<GraphQLOperationEvent> operations;
     QList<CableSocketEvent> sockets;
     void recordOperation(const GraphQLOperationEvent &event) override { operations.append(event); }
@@ -175,7 +175,7 @@ protected:
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     testsupport::ScriptedCableServer server;
-    std::shared_ptr<RecordingMonitor> monitor = std::make_shared<RecordingMonitor>();
+    std::shared_ptr<CableMonitor> monitor = std::make_shared<CableMonitor>();
     std::shared_ptr<int> received = std::make_shared<int>(0);
     QString currentToken = QStringLiteral("tok-1");
     bool signedIn = true;

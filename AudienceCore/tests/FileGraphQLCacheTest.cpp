@@ -16,9 +16,9 @@ using namespace corvanta;
 
 namespace {
 
-const QDateTime t0 = QDateTime::fromMSecsSinceEpoch(1760205600000, Qt::UTC);
+const QDateTime fileT0 = QDateTime::fromMSecsSinceEpoch(1760205600000, Qt::UTC);
 
-GraphQLCacheEntry entryAt(const QString &key, const QDateTime &storedAt, const QByteArray &body = R"({"data":{}})") {
+GraphQLCacheEntry fileEntryAt(const QString &key, const QDateTime &storedAt, const QByteArray &body = R"({"data":{}})") {
     return GraphQLCacheEntry{key, body, storedAt};
 }
 
@@ -104,16 +104,16 @@ TEST_F(FileGraphQLCacheTest, ConstructionTouchesNothingAndTheFirstStoreMakesPriv
     EXPECT_EQ(cache.directory(), directory);
     EXPECT_FALSE(QFileInfo::exists(root.path() + "/cache"));
     cache.entry("k");
-    cache.removeEntries(t0);
+    cache.removeEntries(fileT0);
     EXPECT_FALSE(QFileInfo::exists(root.path() + "/cache"));
 
-    cache.store(entryAt("k", t0));
+    cache.store(fileEntryAt("k", fileT0));
     ::umask(savedMask);
     EXPECT_EQ(modeOf(root.path() + "/cache"), 0700);
     EXPECT_EQ(modeOf(root.path() + "/cache/Corvanta"), 0700);
     EXPECT_EQ(modeOf(directory), 0700);
     EXPECT_EQ(modeOf(cache.filePath("k")), 0600);
-    EXPECT_EQ(readFile(cache.filePath("k")), entryAt("k", t0).toJsonText());
+    EXPECT_EQ(readFile(cache.filePath("k")), fileEntryAt("k", fileT0).toJsonText());
 }
 
 TEST_F(FileGraphQLCacheTest, MakesAnExistingOpenFolderAndFilePrivate) {
@@ -123,32 +123,32 @@ TEST_F(FileGraphQLCacheTest, MakesAnExistingOpenFolderAndFilePrivate) {
     ASSERT_TRUE(writeFile(cache.filePath("k"), "old"));
     ASSERT_EQ(::chmod(QFile::encodeName(cache.filePath("k")).constData(), 0644), 0);
 
-    cache.store(entryAt("k", t0));
+    cache.store(fileEntryAt("k", fileT0));
     EXPECT_EQ(modeOf(directory), 0700);
     EXPECT_EQ(modeOf(cache.filePath("k")), 0600);
-    EXPECT_EQ(cache.entry("k"), entryAt("k", t0));
+    EXPECT_EQ(cache.entry("k"), fileEntryAt("k", fileT0));
 }
 
 TEST_F(FileGraphQLCacheTest, ReplacingAnEntryLeavesOneFileAndNoTemporaries) {
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("k", t0, "first"));
-    cache.store(entryAt("k", t0.addSecs(1), "second"));
+    cache.store(fileEntryAt("k", fileT0, "first"));
+    cache.store(fileEntryAt("k", fileT0.addSecs(1), "second"));
     EXPECT_EQ(itemsIn(directory), QStringList{FileGraphQLCache::fileName("k")});
-    EXPECT_EQ(cache.entry("k"), entryAt("k", t0.addSecs(1), "second"));
+    EXPECT_EQ(cache.entry("k"), fileEntryAt("k", fileT0.addSecs(1), "second"));
 }
 
 TEST_F(FileGraphQLCacheTest, TwoStoresOnOneFolderSeeEachOthersEntries) {
     FileGraphQLCache a(directory);
     FileGraphQLCache b(directory);
-    a.store(entryAt("k", t0, "from a"));
-    EXPECT_EQ(b.entry("k"), entryAt("k", t0, "from a"));
+    a.store(fileEntryAt("k", fileT0, "from a"));
+    EXPECT_EQ(b.entry("k"), fileEntryAt("k", fileT0, "from a"));
     b.removeAll();
     EXPECT_FALSE(a.entry("k"));
 }
 
 TEST_F(FileGraphQLCacheTest, UnreadableOrForeignFilesReadAsAbsentAndStayUntilThePrune) {
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("seed", t0)); // makes the folder
+    cache.store(fileEntryAt("seed", fileT0)); // makes the folder
     struct Case { const char *name; QByteArray contents; };
     const std::vector<Case> cases = {
         {"empty", ""},
@@ -167,28 +167,28 @@ TEST_F(FileGraphQLCacheTest, UnreadableOrForeignFilesReadAsAbsentAndStayUntilThe
         EXPECT_TRUE(QFileInfo::exists(cache.filePath("k"))); // reading deletes nothing
     }
     // The last one is a whole entry, only under another key: the prune judges it by its date.
-    cache.removeEntries(t0);
+    cache.removeEntries(fileT0);
     EXPECT_TRUE(QFileInfo::exists(cache.filePath("k")));
     ASSERT_TRUE(writeFile(cache.filePath("k"), "not json"));
-    cache.removeEntries(t0.addYears(-10));
+    cache.removeEntries(fileT0.addYears(-10));
     EXPECT_FALSE(QFileInfo::exists(cache.filePath("k")));
     EXPECT_TRUE(cache.entry("seed"));
 }
 
 TEST_F(FileGraphQLCacheTest, PruneRemovesStrayItemsWhateverTheirNameAndKeepsFreshEntriesByContent) {
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("fresh", t0));
-    cache.store(entryAt("stale", t0.addSecs(-1)));
+    cache.store(fileEntryAt("fresh", fileT0));
+    cache.store(fileEntryAt("stale", fileT0.addSecs(-1)));
     ASSERT_TRUE(writeFile(directory + "/notes.txt", "hello"));
     ASSERT_TRUE(writeFile(directory + "/.hidden", "{}"));
     ASSERT_TRUE(QDir().mkpath(directory + "/sub/deeper"));
     ASSERT_TRUE(writeFile(directory + "/sub/deeper/file", "x"));
     // A whole, fresh entry under a name that is not its key's file stays: names are not compared.
-    ASSERT_TRUE(writeFile(directory + "/renamed.json", entryAt("elsewhere", t0.addSecs(60)).toJsonText()));
+    ASSERT_TRUE(writeFile(directory + "/renamed.json", fileEntryAt("elsewhere", fileT0.addSecs(60)).toJsonText()));
     // Dates come from the contents, never from the files' times.
-    ASSERT_TRUE(writeFile(directory + "/old.json", entryAt("old", t0.addYears(-1)).toJsonText()));
+    ASSERT_TRUE(writeFile(directory + "/old.json", fileEntryAt("old", fileT0.addYears(-1)).toJsonText()));
 
-    cache.removeEntries(t0);
+    cache.removeEntries(fileT0);
     QStringList expected{FileGraphQLCache::fileName("fresh"), "renamed.json"};
     expected.sort();
     EXPECT_EQ(itemsIn(directory), expected);
@@ -196,20 +196,20 @@ TEST_F(FileGraphQLCacheTest, PruneRemovesStrayItemsWhateverTheirNameAndKeepsFres
 
 TEST_F(FileGraphQLCacheTest, APlantedPipeNeitherHangsAReadNorSurvivesAPrune) {
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("seed", t0));
+    cache.store(fileEntryAt("seed", fileT0));
     ASSERT_EQ(::mkfifo(QFile::encodeName(cache.filePath("k")).constData(), 0600), 0);
     EXPECT_FALSE(cache.entry("k"));
-    cache.removeEntries(t0);
+    cache.removeEntries(fileT0);
     EXPECT_FALSE(QFileInfo::exists(cache.filePath("k")));
     EXPECT_TRUE(cache.entry("seed"));
 }
 
 TEST_F(FileGraphQLCacheTest, NeverFollowsALinkPlantedInTheFolder) {
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("seed", t0));
+    cache.store(fileEntryAt("seed", fileT0));
     // What the links point at: a file that even holds a fresh entry for the key, and a folder.
     const QString targetFile = outside + "/precious.json";
-    const QByteArray precious = entryAt("k", t0.addSecs(60)).toJsonText();
+    const QByteArray precious = fileEntryAt("k", fileT0.addSecs(60)).toJsonText();
     ASSERT_TRUE(writeFile(targetFile, precious));
     const QString targetFolder = outside + "/folder";
     ASSERT_TRUE(QDir().mkpath(targetFolder));
@@ -230,17 +230,17 @@ TEST_F(FileGraphQLCacheTest, NeverFollowsALinkPlantedInTheFolder) {
     EXPECT_FALSE(cache.entry("k")); // not read through the link
     targetsIntact();
 
-    cache.removeEntries(t0);
+    cache.removeEntries(fileT0);
     EXPECT_FALSE(QFileInfo(cache.filePath("k")).isSymLink());
     EXPECT_FALSE(QFileInfo(directory + "/to-folder").isSymLink());
     EXPECT_TRUE(cache.entry("seed"));
     targetsIntact();
 
     plant();
-    cache.store(entryAt("k", t0, "new"));
+    cache.store(fileEntryAt("k", fileT0, "new"));
     EXPECT_FALSE(QFileInfo(cache.filePath("k")).isSymLink());
     EXPECT_EQ(modeOf(cache.filePath("k")), 0600);
-    EXPECT_EQ(cache.entry("k"), entryAt("k", t0, "new"));
+    EXPECT_EQ(cache.entry("k"), fileEntryAt("k", fileT0, "new"));
     targetsIntact();
 
     plant();
@@ -253,14 +253,14 @@ TEST_F(FileGraphQLCacheTest, NeverFollowsALinkPlantedInTheFolder) {
 TEST_F(FileGraphQLCacheTest, AFolderThatIsALinkIsNotUsedAndRemoveAllUnlinksOnlyTheLink) {
     ASSERT_TRUE(QDir().mkpath(root.path() + "/cache/Corvanta"));
     ASSERT_TRUE(QFile::link(outside, directory));
-    const QByteArray stale = entryAt("k", t0.addYears(-1)).toJsonText();
+    const QByteArray stale = fileEntryAt("k", fileT0.addYears(-1)).toJsonText();
     ASSERT_TRUE(writeFile(outside + "/" + FileGraphQLCache::fileName("k"), stale));
     ASSERT_TRUE(writeFile(outside + "/mine.txt", "mine"));
 
     FileGraphQLCache cache(directory);
     EXPECT_FALSE(cache.entry("k"));
-    cache.store(entryAt("new", t0));
-    cache.removeEntries(t0);
+    cache.store(fileEntryAt("new", fileT0));
+    cache.removeEntries(fileT0);
     EXPECT_EQ(readFile(outside + "/" + FileGraphQLCache::fileName("k")), stale);
     EXPECT_EQ(readFile(outside + "/mine.txt"), "mine");
     EXPECT_FALSE(QFileInfo::exists(outside + "/" + FileGraphQLCache::fileName("new")));
@@ -269,24 +269,24 @@ TEST_F(FileGraphQLCacheTest, AFolderThatIsALinkIsNotUsedAndRemoveAllUnlinksOnlyT
     EXPECT_FALSE(QFileInfo(directory).isSymLink());
     EXPECT_EQ(itemsIn(outside).size(), 2);
 
-    cache.store(entryAt("new", t0)); // a real folder of its own now
-    EXPECT_EQ(cache.entry("new"), entryAt("new", t0));
+    cache.store(fileEntryAt("new", fileT0)); // a real folder of its own now
+    EXPECT_EQ(cache.entry("new"), fileEntryAt("new", fileT0));
     EXPECT_FALSE(QFileInfo(directory).isSymLink());
 }
 
 TEST_F(FileGraphQLCacheTest, AFolderThatCannotBeMadeMeansNothingIsStored) {
     ASSERT_TRUE(writeFile(root.path() + "/cache", "a file where a folder should be"));
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("k", t0));
+    cache.store(fileEntryAt("k", fileT0));
     EXPECT_FALSE(cache.entry("k"));
-    cache.removeEntries(t0);
+    cache.removeEntries(fileT0);
     cache.removeAll();
     EXPECT_EQ(readFile(root.path() + "/cache"), "a file where a folder should be");
 }
 
 TEST_F(FileGraphQLCacheTest, EntriesWithoutAValidDateAreNotStored) {
     FileGraphQLCache cache(directory);
-    cache.store(entryAt("k", QDateTime()));
+    cache.store(fileEntryAt("k", QDateTime()));
     EXPECT_FALSE(cache.entry("k"));
     EXPECT_FALSE(QFileInfo::exists(cache.filePath("k")));
 }

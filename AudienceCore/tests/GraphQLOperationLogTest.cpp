@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct RecordingMonitor : GraphQLMonitor {
+struct LogMonitor : GraphQLMonitor {
     QList<GraphQLOperationEvent> operations;
     QList<CableSocketEvent> sockets;
     void recordOperation(const GraphQLOperationEvent &event) override { operations.append(event); }
@@ -85,7 +85,7 @@ TEST(GraphQLOperationLog, FailuresAreTheLastFailedOldestFirst) {
 }
 
 TEST(GraphQLOperationLog, ForwardsEveryEventButKeepsOnlyCompletedOnes) {
-    auto forward = std::make_shared<RecordingMonitor>();
+    auto forward = std::make_shared<LogMonitor>();
     GraphQLOperationLog log(QStringLiteral("com.corvanta.test"), 10, forward);
     platform::LogCapture capture;
     const GraphQLOperationEvent result{GraphQLOperationEvent::Kind::Result, QStringLiteral("Feed"), QStringLiteral("subscription"),

@@ -8,12 +8,12 @@
 using namespace corvanta;
 
 namespace {
-const QDateTime t0 = QDateTime(QDate(2026, 10, 11), QTime(18, 0), Qt::UTC);
+const QDateTime backoffStart = QDateTime(QDate(2026, 10, 11), QTime(18, 0), Qt::UTC);
 
 RefreshBackoff afterFailures(double base, double cap, int failures) {
     RefreshBackoff backoff(base, cap);
     for (int i = 0; i < failures; ++i) {
-        backoff.recordFailure(t0);
+        backoff.recordFailure(backoffStart);
     }
     return backoff;
 }
@@ -44,46 +44,46 @@ TEST(RefreshBackoff, AFreshValueIsDueAtOnce) {
     const RefreshBackoff backoff(30, 3600);
     EXPECT_EQ(backoff.failures, 0);
     EXPECT_FALSE(backoff.lastAttemptAt);
-    EXPECT_TRUE(backoff.isDue(t0));
-    EXPECT_EQ(backoff.nextAttempt(t0), t0);
+    EXPECT_TRUE(backoff.isDue(backoffStart));
+    EXPECT_EQ(backoff.nextAttempt(backoffStart), backoffStart);
 }
 
 TEST(RefreshBackoff, IsDueExactlyDelayAfterTheLastAttempt) {
-    auto backoff = afterFailures(30, 3600, 2); // 120 s after t0
+    auto backoff = afterFailures(30, 3600, 2); // 120 s after backoffStart
     struct Case { qint64 afterMs; bool due; };
     for (const auto &c : std::vector<Case>{{0, false}, {119'999, false}, {120'000, true}, {500'000, true}, {-1000, false}}) {
         SCOPED_TRACE(c.afterMs);
-        EXPECT_EQ(backoff.isDue(t0.addMSecs(c.afterMs)), c.due);
+        EXPECT_EQ(backoff.isDue(backoffStart.addMSecs(c.afterMs)), c.due);
     }
-    EXPECT_EQ(backoff.nextAttempt(t0.addSecs(5)), t0.addSecs(120));
+    EXPECT_EQ(backoff.nextAttempt(backoffStart.addSecs(5)), backoffStart.addSecs(120));
 
     const auto fractional = afterFailures(0.25, 10, 1);
-    EXPECT_EQ(fractional.nextAttempt(t0), t0.addMSecs(500));
-    EXPECT_FALSE(fractional.isDue(t0.addMSecs(499)));
-    EXPECT_TRUE(fractional.isDue(t0.addMSecs(500)));
+    EXPECT_EQ(fractional.nextAttempt(backoffStart), backoffStart.addMSecs(500));
+    EXPECT_FALSE(fractional.isDue(backoffStart.addMSecs(499)));
+    EXPECT_TRUE(fractional.isDue(backoffStart.addMSecs(500)));
 }
 
 TEST(RefreshBackoff, ASuccessStartsAgainFromTheBaseCountedFromItsTime) {
     auto backoff = afterFailures(30, 3600, 5);
-    backoff.recordSuccess(t0.addSecs(1000));
+    backoff.recordSuccess(backoffStart.addSecs(1000));
     EXPECT_EQ(backoff.failures, 0);
     EXPECT_EQ(backoff.delay(), 30);
-    EXPECT_EQ(backoff.nextAttempt(t0), t0.addSecs(1030));
-    EXPECT_FALSE(backoff.isDue(t0.addSecs(1029)));
-    EXPECT_TRUE(backoff.isDue(t0.addSecs(1030)));
-    backoff.recordFailure(t0.addSecs(2000));
-    EXPECT_EQ(backoff.nextAttempt(t0), t0.addSecs(2060));
+    EXPECT_EQ(backoff.nextAttempt(backoffStart), backoffStart.addSecs(1030));
+    EXPECT_FALSE(backoff.isDue(backoffStart.addSecs(1029)));
+    EXPECT_TRUE(backoff.isDue(backoffStart.addSecs(1030)));
+    backoff.recordFailure(backoffStart.addSecs(2000));
+    EXPECT_EQ(backoff.nextAttempt(backoffStart), backoffStart.addSecs(2060));
 }
 
 TEST(RefreshBackoff, AnEndlessDelayIsNeverDue) {
     auto backoff = afterFailures(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 1);
-    EXPECT_FALSE(backoff.isDue(t0.addYears(1000)));
-    EXPECT_GT(backoff.nextAttempt(t0), t0.addYears(1000));
+    EXPECT_FALSE(backoff.isDue(backoffStart.addYears(1000)));
+    EXPECT_GT(backoff.nextAttempt(backoffStart), backoffStart.addYears(1000));
 }
 
 TEST(RefreshBackoff, JsonRoundTripsAndRequiresTheCountersButNotTheDate) {
     auto backoff = afterFailures(30, 3600, 2);
-    backoff.lastAttemptAt = t0.addMSecs(250);
+    backoff.lastAttemptAt = backoffStart.addMSecs(250);
     EXPECT_EQ(json::write(backoff.toJson()),
               QByteArray(R"({"base":30,"cap":3600,"failures":2,"lastAttemptAt":"2026-10-11T18:00:00.250Z"})"));
     EXPECT_EQ(json::decode<RefreshBackoff>(json::write(backoff.toJson())), backoff);
@@ -118,10 +118,10 @@ TEST(RefreshBackoff, EqualityAndHashingCoverAllFourFields) {
     const RefreshBackoff a(30, 3600);
     auto b = a;
     EXPECT_EQ(a, b);
-    b.recordFailure(t0);
+    b.recordFailure(backoffStart);
     EXPECT_NE(a, b);
     auto c = b;
-    c.lastAttemptAt = t0.addMSecs(1);
+    c.lastAttemptAt = backoffStart.addMSecs(1);
     EXPECT_NE(b, c);
     EXPECT_NE(RefreshBackoff(30, 3600), RefreshBackoff(30, 3601));
     EXPECT_EQ(RefreshBackoff(0.0, 1).hash(), RefreshBackoff(-0.0, 1).hash());

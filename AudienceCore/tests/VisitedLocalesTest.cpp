@@ -11,7 +11,7 @@ using namespace corvanta;
 
 namespace {
 
-const QDateTime t0 = QDateTime(QDate(2026, 10, 11), QTime(18, 0), Qt::UTC);
+const QDateTime visitStart = QDateTime(QDate(2026, 10, 11), QTime(18, 0), Qt::UTC);
 
 class VisitedLocalesTest : public testing::Test {
 protected:
@@ -48,20 +48,20 @@ TEST_F(VisitedLocalesTest, StoresTheListAsJsonTextUnderItsKeyWithDatesSince2001)
     // What is on disk reads back in a fresh store object.
     auto reopened = std::make_shared<platform::SettingsStore>(platform::SettingsStore::forPath(dir.filePath("settings.json")));
     VisitedLocales again("consumer", reopened, 5, 1e12);
-    const auto list = again.recent(t0);
+    const auto list = again.recent(visitStart);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], (VisitedLocale{"austin", "Austin/Round Rock", QDateTime::fromMSecsSinceEpoch(978307200500, Qt::UTC)}));
 }
 
 TEST_F(VisitedLocalesTest, ARevisitMovesTheLocaleToTheFrontWithItsNewNameAndTime) {
     auto locales = make();
-    locales.record("a", "A", t0);
-    locales.record("b", "B", t0.addSecs(1));
-    locales.record("a", "A renamed", t0.addSecs(2));
-    locales.record("A", "other case", t0.addSecs(3)); // ids compare case-sensitively
-    const auto list = locales.recent(t0.addSecs(3));
+    locales.record("a", "A", visitStart);
+    locales.record("b", "B", visitStart.addSecs(1));
+    locales.record("a", "A renamed", visitStart.addSecs(2));
+    locales.record("A", "other case", visitStart.addSecs(3)); // ids compare case-sensitively
+    const auto list = locales.recent(visitStart.addSecs(3));
     EXPECT_EQ(ids(list), (std::vector<QString>{"A", "a", "b"}));
-    EXPECT_EQ(list[1], (VisitedLocale{"a", "A renamed", t0.addSecs(2)}));
+    EXPECT_EQ(list[1], (VisitedLocale{"a", "A renamed", visitStart.addSecs(2)}));
 }
 
 TEST_F(VisitedLocalesTest, KeepsTheNewestUpToTheLimit) {
@@ -78,9 +78,9 @@ TEST_F(VisitedLocalesTest, KeepsTheNewestUpToTheLimit) {
         defaults->remove("Corvanta.visitedLocales.consumer");
         auto locales = make(c.limit);
         for (int i = 0; i < 4; ++i) {
-            locales.record(QString(QChar('a' + i)), "n", t0.addSecs(i));
+            locales.record(QString(QChar('a' + i)), "n", visitStart.addSecs(i));
         }
-        EXPECT_EQ(ids(locales.recent(t0.addSecs(4))), c.expected);
+        EXPECT_EQ(ids(locales.recent(visitStart.addSecs(4))), c.expected);
         // Even an empty list is stored by record.
         EXPECT_TRUE(defaults->string(locales.key()));
     }
@@ -89,27 +89,27 @@ TEST_F(VisitedLocalesTest, KeepsTheNewestUpToTheLimit) {
 TEST_F(VisitedLocalesTest, AnEntryExactlyWindowOldStaysAndOneSecondOlderGoes) {
     auto locales = make(10, 600);
     // Recorded latest first, so that each record's own trim keeps the others.
-    locales.record("future", "F", t0.addSecs(60));
-    locales.record("edge", "E", t0.addSecs(-600));
-    locales.record("older", "O", t0.addSecs(-601));
-    EXPECT_EQ(ids(locales.recent(t0)), (std::vector<QString>{"future", "edge"}));
-    // Record trims for its own time: "older" is a second out of the window at t0 and goes.
-    locales.record("now", "N", t0);
-    EXPECT_EQ(ids(locales.recent(t0.addSecs(-10'000))), (std::vector<QString>{"future", "now", "edge"}));
+    locales.record("future", "F", visitStart.addSecs(60));
+    locales.record("edge", "E", visitStart.addSecs(-600));
+    locales.record("older", "O", visitStart.addSecs(-601));
+    EXPECT_EQ(ids(locales.recent(visitStart)), (std::vector<QString>{"future", "edge"}));
+    // Record trims for its own time: "older" is a second out of the window at visitStart and goes.
+    locales.record("now", "N", visitStart);
+    EXPECT_EQ(ids(locales.recent(visitStart.addSecs(-10'000))), (std::vector<QString>{"future", "now", "edge"}));
 }
 
 TEST_F(VisitedLocalesTest, AnOlderVisitLandsBehindNewerOnes) {
     auto locales = make();
-    locales.record("new", "N", t0);
-    locales.record("late entry", "L", t0.addSecs(-30));
-    EXPECT_EQ(ids(locales.recent(t0)), (std::vector<QString>{"new", "late entry"}));
+    locales.record("new", "N", visitStart);
+    locales.record("late entry", "L", visitStart.addSecs(-30));
+    EXPECT_EQ(ids(locales.recent(visitStart)), (std::vector<QString>{"new", "late entry"}));
 }
 
 TEST_F(VisitedLocalesTest, RecentWritesNothingBack) {
     auto locales = make(10, 60);
-    locales.record("a", "A", t0);
+    locales.record("a", "A", visitStart);
     const auto stored = defaults->string(locales.key());
-    EXPECT_TRUE(locales.recent(t0.addSecs(3600)).empty());
+    EXPECT_TRUE(locales.recent(visitStart.addSecs(3600)).empty());
     EXPECT_EQ(defaults->string(locales.key()), stored);
 }
 
@@ -130,10 +130,10 @@ TEST_F(VisitedLocalesTest, ADamagedOrForeignValueReadsAsEmptyAndTheNextRecordRep
         SCOPED_TRACE(c.name);
         defaults->set(key, c.stored);
         auto locales = make(10, 1e12);
-        EXPECT_TRUE(locales.recent(t0).empty());
+        EXPECT_TRUE(locales.recent(visitStart).empty());
         EXPECT_EQ(defaults->value(key), c.stored); // left as it was
-        locales.record("z", "Z", t0);
-        EXPECT_EQ(ids(locales.recent(t0)), std::vector<QString>{"z"});
+        locales.record("z", "Z", visitStart);
+        EXPECT_EQ(ids(locales.recent(visitStart)), std::vector<QString>{"z"});
     }
 }
 
@@ -141,19 +141,19 @@ TEST_F(VisitedLocalesTest, ClearRemovesTheListAndInstancesOnOneKeyShareIt) {
     auto first = make();
     auto second = make();
     VisitedLocales otherSuffix("staff", defaults, 5, 3600);
-    first.record("a", "A", t0);
-    otherSuffix.record("s", "S", t0);
-    EXPECT_EQ(ids(second.recent(t0)), std::vector<QString>{"a"});
+    first.record("a", "A", visitStart);
+    otherSuffix.record("s", "S", visitStart);
+    EXPECT_EQ(ids(second.recent(visitStart)), std::vector<QString>{"a"});
     second.clear();
     EXPECT_FALSE(defaults->contains(first.key()));
-    EXPECT_TRUE(first.recent(t0).empty());
-    EXPECT_EQ(ids(otherSuffix.recent(t0)), std::vector<QString>{"s"});
+    EXPECT_TRUE(first.recent(visitStart).empty());
+    EXPECT_EQ(ids(otherSuffix.recent(visitStart)), std::vector<QString>{"s"});
     second.clear(); // nothing stored: still fine
 }
 
 TEST_F(VisitedLocalesTest, AVisitWithoutAValidTimeStoresNothing) {
     auto locales = make();
-    locales.record("a", "A", t0);
+    locales.record("a", "A", visitStart);
     const auto stored = defaults->value(locales.key());
     locales.record("b", "B", QDateTime());
     EXPECT_EQ(defaults->value(locales.key()), stored);
@@ -166,9 +166,9 @@ TEST(VisitedLocale, ReadsAllThreeKeysAndHashesWithEquality) {
         SCOPED_TRACE(text);
         EXPECT_THROW(json::decode<VisitedLocale>(text), json::DecodingError);
     }
-    const VisitedLocale a{"x", "X", t0};
-    EXPECT_EQ(a, (VisitedLocale{"x", "X", t0.toOffsetFromUtc(7200)}));
-    EXPECT_NE(a, (VisitedLocale{"x", "Y", t0}));
-    const std::unordered_set<VisitedLocale> set{a, VisitedLocale{"x", "X", t0}, VisitedLocale{"x", "X", t0.addSecs(1)}};
+    const VisitedLocale a{"x", "X", visitStart};
+    EXPECT_EQ(a, (VisitedLocale{"x", "X", visitStart.toOffsetFromUtc(7200)}));
+    EXPECT_NE(a, (VisitedLocale{"x", "Y", visitStart}));
+    const std::unordered_set<VisitedLocale> set{a, VisitedLocale{"x", "X", visitStart}, VisitedLocale{"x", "X", visitStart.addSecs(1)}};
     EXPECT_EQ(set.size(), 2u);
 }

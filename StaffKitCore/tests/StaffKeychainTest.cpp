@@ -33,7 +33,7 @@ Credential staff(const QString &token) {
                       std::nullopt, std::nullopt, QStringLiteral("2026-10-11")};
 }
 
-Credential device(const QString &token) {
+Credential deviceCredential(const QString &token) {
     Credential c = staff(token);
     c.venueDeviceId = QStringLiteral("device-1");
     return c;
@@ -73,7 +73,7 @@ TEST_F(StaffKeychainTest, ServicesAndTrustedSlotsByEnvironment) {
 }
 
 TEST_F(StaffKeychainTest, ADeviceInTheAppSlotWinsAndNothingMoves) {
-    secrets->put(appSlot, envelope(device(QStringLiteral("dev"))));
+    secrets->put(appSlot, envelope(deviceCredential(QStringLiteral("dev"))));
     secrets->put(sharedProduction, envelope(staff(QStringLiteral("staff"))));
     EXPECT_EQ(store()->load()->token, QStringLiteral("dev"));
     EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("dev"));
@@ -104,7 +104,7 @@ TEST_F(StaffKeychainTest, AStagingBuildFallsBackToProductionWithoutCopying) {
 TEST_F(StaffKeychainTest, SavingPutsDevicesInTheAppSlotAndStaffInTheSharedSlot) {
     auto credentials = store();
     secrets->put(sharedProduction, envelope(staff(QStringLiteral("staff"))));
-    credentials->save(device(QStringLiteral("dev")));
+    credentials->save(deviceCredential(QStringLiteral("dev")));
     EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("dev"));
     EXPECT_EQ(tokenIn(*secrets, sharedProduction), QStringLiteral("staff"));
     credentials->save(staff(QStringLiteral("new")));
@@ -113,7 +113,7 @@ TEST_F(StaffKeychainTest, SavingPutsDevicesInTheAppSlotAndStaffInTheSharedSlot) 
 }
 
 TEST_F(StaffKeychainTest, DeletingADeviceTouchesOnlyTheAppSlot) {
-    secrets->put(appSlot, envelope(device(QStringLiteral("dev"))));
+    secrets->put(appSlot, envelope(deviceCredential(QStringLiteral("dev"))));
     secrets->put(sharedProduction, envelope(staff(QStringLiteral("staff"))));
     store()->remove();
     EXPECT_FALSE(secrets->data(appSlot));
@@ -275,10 +275,10 @@ TEST_P(StaffFactoryTest, HonoursTheUiTestVariablesOnlyInTheSignedOutTestRun) {
     const platform::SecretItemKey audienceKey{QStringLiteral("com.corvanta.staff.production"), QStringLiteral("audience"),
                                               QStringLiteral("group.com.corvanta.shared")};
     const QByteArray audience = R"({"id":"a","name":"A","subdomain":"a"})";
-    secrets->put(appSlot, envelope(device(QStringLiteral("dev"))));
+    secrets->put(appSlot, envelope(deviceCredential(QStringLiteral("dev"))));
     secrets->put(sharedProduction, envelope(staff(QStringLiteral("staff"))));
     secrets->put(audienceKey, audience);
-    secrets->put(inTestRun(appSlot), envelope(device(QStringLiteral("earlier-test-dev"))));
+    secrets->put(inTestRun(appSlot), envelope(deviceCredential(QStringLiteral("earlier-test-dev"))));
     secrets->put(inTestRun(sharedProduction), envelope(staff(QStringLiteral("earlier-test-staff"))));
     secrets->put(inTestRun(audienceKey), audience);
 
@@ -298,7 +298,7 @@ TEST_P(StaffFactoryTest, HonoursTheUiTestVariablesOnlyInTheSignedOutTestRun) {
     EXPECT_EQ(secrets->data(inTestRun(audienceKey)).has_value(), !c.testRun);
 
     // A sign-in lands in the run's own items.
-    session->credentialStore()->save(device(QStringLiteral("signed-in")));
+    session->credentialStore()->save(deviceCredential(QStringLiteral("signed-in")));
     EXPECT_EQ(tokenIn(*secrets, c.testRun ? inTestRun(appSlot) : appSlot), QStringLiteral("signed-in"));
     if (c.testRun) {
         EXPECT_EQ(tokenIn(*secrets, appSlot), QStringLiteral("dev"));

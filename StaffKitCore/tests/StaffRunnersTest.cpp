@@ -9,12 +9,12 @@ using testsupport::run;
 
 namespace {
 
-struct Echo {
+struct RunnerEcho {
     QString value;
-    static Echo fromJson(const json::Value &value) { return Echo{value.object().get<QString>(QStringLiteral("echo"))}; }
+    static RunnerEcho fromJson(const json::Value &value) { return RunnerEcho{value.object().get<QString>(QStringLiteral("echo"))}; }
 };
 
-const QString echoDocument = QStringLiteral("query StaffEcho { echo }");
+const QString runnerEchoDocument = QStringLiteral("query StaffEcho { echo }");
 
 QByteArray deviceSessionJson(const QString &audienceId = QStringLiteral("aud-venue")) {
     return json::write(QJsonObject{
@@ -35,7 +35,7 @@ QByteArray deviceSessionJson(const QString &audienceId = QStringLiteral("aud-ven
 TEST_F(StaffSessionTest, APlatformSignInWithoutAnAudienceIsRefusedBeforeSending) {
     signInAs(QStringLiteral("t1"), std::nullopt);
     const auto ends = countEnds();
-    const auto error = expectCorvantaError([&] { run(session->graphQL<Echo>(echoDocument)); });
+    const auto error = expectCorvantaError([&] { run(session->graphQL<RunnerEcho>(runnerEchoDocument)); });
     EXPECT_EQ(error.code(), CorvantaError::Code::missingConfiguration);
     EXPECT_EQ(error.message(), QStringLiteral("Corvanta isn't configured: choose an audience or open your own listings first"));
     EXPECT_FALSE(error.status());
@@ -56,7 +56,7 @@ TEST_F(StaffSessionTest, OwnListingsOpenTheAudiencelessEndpointThenTheFoundAudie
     });
     platform.reply("POST", QStringLiteral("/v1/audience/aud-own/staffql"), 200, R"({"data":{"echo":"scoped"}})");
 
-    EXPECT_EQ(run(session->ownListingsGraphQL<Echo>(echoDocument)).value, QStringLiteral("own"));
+    EXPECT_EQ(run(session->ownListingsGraphQL<RunnerEcho>(runnerEchoDocument)).value, QStringLiteral("own"));
     EXPECT_EQ(run(session->openOwnListings()), QStringLiteral("aud-own"));
     const auto *probe = platform.requests.at(1).path == QLatin1String("/v1/staffql") ? &platform.requests.at(1) : nullptr;
     ASSERT_NE(probe, nullptr);
@@ -64,7 +64,7 @@ TEST_F(StaffSessionTest, OwnListingsOpenTheAudiencelessEndpointThenTheFoundAudie
               QStringLiteral("# endpoint: audienceless\nquery OwnListingsAudience { me { ownListingsAudienceId } }"));
     EXPECT_FALSE(jsonBody(*probe).contains(QStringLiteral("variables")));
     EXPECT_EQ(session->boundAudienceID(), QStringLiteral("aud-own"));
-    EXPECT_EQ(run(session->graphQL<Echo>(echoDocument)).value, QStringLiteral("scoped"));
+    EXPECT_EQ(run(session->graphQL<RunnerEcho>(runnerEchoDocument)).value, QStringLiteral("scoped"));
 
     session->closeOwnListings();
     EXPECT_FALSE(session->boundAudienceID());
@@ -80,7 +80,7 @@ TEST_F(StaffSessionTest, OwnListingsWithoutAnIdLeaveTheClientAsItIs) {
 TEST_F(StaffSessionTest, AnAudienceCredentialCannotUseOwnListings) {
     signInAs(QStringLiteral("t1"), QStringLiteral("aud-1"));
     EXPECT_FALSE(session->canUseOwnListings());
-    const auto error = expectCorvantaError([&] { run(session->ownListingsGraphQL<Echo>(echoDocument)); });
+    const auto error = expectCorvantaError([&] { run(session->ownListingsGraphQL<RunnerEcho>(runnerEchoDocument)); });
     EXPECT_EQ(error.message(),
               QStringLiteral("Corvanta isn't configured: listings of your own need the platform sign-in, before choosing an audience"));
     EXPECT_EQ(expectCorvantaError([&] { run(session->openOwnListings()); }).code(), CorvantaError::Code::missingConfiguration);
@@ -91,7 +91,7 @@ TEST_F(StaffSessionTest, AnAudienceCredentialCannotUseOwnListings) {
 }
 
 TEST_F(StaffSessionTest, WithoutACredentialTheRunnerIsNotRefused) {
-    const auto error = expectCorvantaError([&] { run(session->graphQL<Echo>(echoDocument)); });
+    const auto error = expectCorvantaError([&] { run(session->graphQL<RunnerEcho>(runnerEchoDocument)); });
     EXPECT_NE(error.code(), CorvantaError::Code::missingConfiguration);
 }
 

@@ -10,7 +10,7 @@ using staffkit::VenueWorkspace;
 namespace {
 
 const QTimeZone chicago("America/Chicago");
-const QTimeZone newYork("America/New_York");
+const QTimeZone nightZone("America/New_York");
 const QTimeZone berlin("Europe/Berlin");
 const QTimeZone sydney("Australia/Sydney");
 
@@ -72,25 +72,25 @@ TEST(NightIntervalTest, TonightTable) {
          at(chicago, 2026, 3, 14, 6), at(chicago, 2026, 3, 15, 6)},
         {"Chicago 06:00:00: the new night", venueIn(chicago), at(chicago, 2026, 3, 15, 6, 0, 0),
          at(chicago, 2026, 3, 15, 6), at(chicago, 2026, 3, 16, 6)},
-        {"door night in New York", venueIn(newYork, QStringLiteral("2026-12-15")), at(newYork, 2026, 12, 15, 21),
-         at(newYork, 2026, 12, 15, 6), at(newYork, 2026, 12, 16, 6)},
-        {"the same door night days later", venueIn(newYork, QStringLiteral("2026-12-15")), at(newYork, 2026, 12, 20, 3),
-         at(newYork, 2026, 12, 15, 6), at(newYork, 2026, 12, 16, 6)},
-        {"a door night that is not yyyy-MM-dd is ignored", venueIn(newYork, QStringLiteral("15/12/2026")),
-         at(newYork, 2026, 12, 20, 3), at(newYork, 2026, 12, 19, 6), at(newYork, 2026, 12, 20, 6)},
+        {"door night in New York", venueIn(nightZone, QStringLiteral("2026-12-15")), at(nightZone, 2026, 12, 15, 21),
+         at(nightZone, 2026, 12, 15, 6), at(nightZone, 2026, 12, 16, 6)},
+        {"the same door night days later", venueIn(nightZone, QStringLiteral("2026-12-15")), at(nightZone, 2026, 12, 20, 3),
+         at(nightZone, 2026, 12, 15, 6), at(nightZone, 2026, 12, 16, 6)},
+        {"a door night that is not yyyy-MM-dd is ignored", venueIn(nightZone, QStringLiteral("15/12/2026")),
+         at(nightZone, 2026, 12, 20, 3), at(nightZone, 2026, 12, 19, 6), at(nightZone, 2026, 12, 20, 6)},
         // New York: clocks went forward at 02:00 on 8 March 2026 and back at 02:00 on 1 November.
-        {"New York spring forward", venueIn(newYork), at(newYork, 2026, 3, 8, 12),
-         at(newYork, 2026, 3, 8, 7), at(newYork, 2026, 3, 9, 7)},
-        {"New York spring forward with a door night", venueIn(newYork, QStringLiteral("2026-03-08")), at(newYork, 2026, 3, 8, 12),
-         at(newYork, 2026, 3, 8, 6), at(newYork, 2026, 3, 9, 6)},
-        {"New York fall back", venueIn(newYork), at(newYork, 2026, 11, 1, 12),
-         at(newYork, 2026, 11, 1, 5), at(newYork, 2026, 11, 2, 5)},
-        {"New York fall back with a door night", venueIn(newYork, QStringLiteral("2026-11-01")), at(newYork, 2026, 11, 1, 12),
-         at(newYork, 2026, 11, 1, 6), at(newYork, 2026, 11, 2, 6)},
-        {"New York, the night the clocks go forward", venueIn(newYork), at(newYork, 2026, 3, 7, 23),
-         at(newYork, 2026, 3, 7, 6), at(newYork, 2026, 3, 8, 7)},
-        {"New York, 06:30 EDT after the change still belongs to the night before", venueIn(newYork),
-         at(newYork, 2026, 3, 8, 6, 30), at(newYork, 2026, 3, 7, 6), at(newYork, 2026, 3, 8, 7)},
+        {"New York spring forward", venueIn(nightZone), at(nightZone, 2026, 3, 8, 12),
+         at(nightZone, 2026, 3, 8, 7), at(nightZone, 2026, 3, 9, 7)},
+        {"New York spring forward with a door night", venueIn(nightZone, QStringLiteral("2026-03-08")), at(nightZone, 2026, 3, 8, 12),
+         at(nightZone, 2026, 3, 8, 6), at(nightZone, 2026, 3, 9, 6)},
+        {"New York fall back", venueIn(nightZone), at(nightZone, 2026, 11, 1, 12),
+         at(nightZone, 2026, 11, 1, 5), at(nightZone, 2026, 11, 2, 5)},
+        {"New York fall back with a door night", venueIn(nightZone, QStringLiteral("2026-11-01")), at(nightZone, 2026, 11, 1, 12),
+         at(nightZone, 2026, 11, 1, 6), at(nightZone, 2026, 11, 2, 6)},
+        {"New York, the night the clocks go forward", venueIn(nightZone), at(nightZone, 2026, 3, 7, 23),
+         at(nightZone, 2026, 3, 7, 6), at(nightZone, 2026, 3, 8, 7)},
+        {"New York, 06:30 EDT after the change still belongs to the night before", venueIn(nightZone),
+         at(nightZone, 2026, 3, 8, 6, 30), at(nightZone, 2026, 3, 7, 6), at(nightZone, 2026, 3, 8, 7)},
         // Berlin: forward at 02:00 on 29 March 2026, back at 03:00 on 25 October.
         {"Berlin spring forward", venueIn(berlin), at(berlin, 2026, 3, 29, 12),
          at(berlin, 2026, 3, 29, 7), at(berlin, 2026, 3, 30, 7)},
@@ -131,29 +131,29 @@ TEST(NightIntervalTest, IsTonightTable) {
         VenueEvent event;
         bool tonight;
     };
-    const auto ny = venueIn(newYork);
+    const auto ny = venueIn(nightZone);
     const auto be = venueIn(berlin);
-    const QDateTime nyNoon = at(newYork, 2026, 6, 10, 12);
-    const QDateTime springNoon = at(newYork, 2026, 3, 8, 12); // tonight: 07:00 EDT 8 March to 07:00 EDT 9 March
+    const QDateTime nyNoon = at(nightZone, 2026, 6, 10, 12);
+    const QDateTime springNoon = at(nightZone, 2026, 3, 8, 12); // tonight: 07:00 EDT 8 March to 07:00 EDT 9 March
     const QDateTime berlinFallNoon = at(berlin, 2026, 10, 25, 12); // tonight: 05:00 CET 25 to 05:00 CET 26 October
     const std::vector<Case> cases = {
-        {"this evening", ny, nyNoon, event(at(newYork, 2026, 6, 10, 20)), true},
-        {"exactly at the night's end", ny, nyNoon, event(at(newYork, 2026, 6, 11, 6)), true},
-        {"a second after the night's end", ny, nyNoon, event(at(newYork, 2026, 6, 11, 6, 0, 1)), false},
-        {"exactly at the night's start", ny, nyNoon, event(at(newYork, 2026, 6, 10, 6)), true},
+        {"this evening", ny, nyNoon, event(at(nightZone, 2026, 6, 10, 20)), true},
+        {"exactly at the night's end", ny, nyNoon, event(at(nightZone, 2026, 6, 11, 6)), true},
+        {"a second after the night's end", ny, nyNoon, event(at(nightZone, 2026, 6, 11, 6, 0, 1)), false},
+        {"exactly at the night's start", ny, nyNoon, event(at(nightZone, 2026, 6, 10, 6)), true},
         {"started yesterday, ends tomorrow", ny, nyNoon,
-         event(at(newYork, 2026, 6, 9, 20), iso(at(newYork, 2026, 6, 11, 1))), true},
-        {"started yesterday, no end", ny, nyNoon, event(at(newYork, 2026, 6, 9, 20)), false},
+         event(at(nightZone, 2026, 6, 9, 20), iso(at(nightZone, 2026, 6, 11, 1))), true},
+        {"started yesterday, no end", ny, nyNoon, event(at(nightZone, 2026, 6, 9, 20)), false},
         {"started yesterday, an end that does not read", ny, nyNoon,
-         event(at(newYork, 2026, 6, 9, 20), QStringLiteral("late")), false},
+         event(at(nightZone, 2026, 6, 9, 20), QStringLiteral("late")), false},
         {"started yesterday, ended this morning", ny, nyNoon,
-         event(at(newYork, 2026, 6, 9, 20), iso(at(newYork, 2026, 6, 10, 1))), false},
-        {"next week", ny, nyNoon, event(at(newYork, 2026, 6, 17, 20)), false},
+         event(at(nightZone, 2026, 6, 9, 20), iso(at(nightZone, 2026, 6, 10, 1))), false},
+        {"next week", ny, nyNoon, event(at(nightZone, 2026, 6, 17, 20)), false},
         {"no start", ny, nyNoon, event(std::nullopt), false},
-        {"spring forward: 06:30 EDT is before tonight", ny, springNoon, event(at(newYork, 2026, 3, 8, 6, 30)), false},
-        {"spring forward: 06:59 EDT the next morning is tonight", ny, springNoon, event(at(newYork, 2026, 3, 9, 6, 59)), true},
-        {"spring forward: 07:00 EDT the next morning is tonight", ny, springNoon, event(at(newYork, 2026, 3, 9, 7)), true},
-        {"spring forward: 07:01 EDT the next morning is not", ny, springNoon, event(at(newYork, 2026, 3, 9, 7, 1)), false},
+        {"spring forward: 06:30 EDT is before tonight", ny, springNoon, event(at(nightZone, 2026, 3, 8, 6, 30)), false},
+        {"spring forward: 06:59 EDT the next morning is tonight", ny, springNoon, event(at(nightZone, 2026, 3, 9, 6, 59)), true},
+        {"spring forward: 07:00 EDT the next morning is tonight", ny, springNoon, event(at(nightZone, 2026, 3, 9, 7)), true},
+        {"spring forward: 07:01 EDT the next morning is not", ny, springNoon, event(at(nightZone, 2026, 3, 9, 7, 1)), false},
         {"fall back: 05:30 CET is tonight", be, berlinFallNoon, event(at(berlin, 2026, 10, 25, 5, 30)), true},
         {"fall back: 05:30 CET the next morning is not", be, berlinFallNoon, event(at(berlin, 2026, 10, 26, 5, 30)), false},
     };
@@ -165,7 +165,7 @@ TEST(NightIntervalTest, IsTonightTable) {
     tba.startAt = QStringLiteral("TBA");
     EXPECT_FALSE(ny.isTonight(tba, nyNoon));
     // Whether the event is canceled plays no part.
-    VenueEvent canceled = event(at(newYork, 2026, 6, 10, 20));
+    VenueEvent canceled = event(at(nightZone, 2026, 6, 10, 20));
     canceled.isCanceled = true;
     EXPECT_TRUE(ny.isTonight(canceled, nyNoon));
 }
@@ -202,7 +202,7 @@ TEST(VenueDateTextTest, DateTextsInAPinnedLocale) {
         {"the same start in Berlin", QStringLiteral("2026-12-19T02:30:00Z"), berlin, us, QStringLiteral("Sat, Dec 19 \u00B7 3:30\u202FAM")},
         {"German words and a 24-hour clock", QStringLiteral("2026-12-19T02:30:00Z"), chicago, german,
          QStringLiteral("Fr., 18. Dez. \u00B7 20:30")},
-        {"just after the spring change", QStringLiteral("2026-03-08T07:30:00Z"), newYork, us,
+        {"just after the spring change", QStringLiteral("2026-03-08T07:30:00Z"), nightZone, us,
          QStringLiteral("Sun, Mar 8 \u00B7 3:30\u202FAM")},
     };
     for (const auto &c : cases) {
@@ -211,5 +211,5 @@ TEST(VenueDateTextTest, DateTextsInAPinnedLocale) {
     }
     const QDateTime instant(QDate(2026, 12, 19), QTime(2, 30), Qt::UTC);
     EXPECT_EQ(staffkit::venueTime(instant, chicago, us), QStringLiteral("8:30") + pm);
-    EXPECT_EQ(staffkit::venueTime(instant, newYork, german), QStringLiteral("21:30"));
+    EXPECT_EQ(staffkit::venueTime(instant, nightZone, german), QStringLiteral("21:30"));
 }

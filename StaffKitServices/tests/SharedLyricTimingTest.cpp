@@ -1,5 +1,6 @@
 #include "StaffKitServices/LyricTimingDigest.h"
 #include "StaffKitServices/SharedLyricTiming.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,9 +16,7 @@ using staffkit::SyncedLyrics;
 
 namespace {
 
-json::Value data(const char *text) {
-    return json::Value::parse(QByteArray(text));
-}
+using testsupport::data;
 
 SharedLyricTiming timingOf(const std::vector<std::pair<double, QString>> &lines) {
     SharedLyricTiming timing{QStringLiteral("abc"), QStringLiteral("Song"), qint64(lines.size()), {}};

@@ -1,4 +1,5 @@
 #include "StaffKitServices/VenueAppearance.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -20,9 +21,7 @@ namespace {
 
 const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 // A complete entry as the night query sends it.
 QJsonObject fullEntry() {

@@ -2,6 +2,7 @@
 
 #include "StaffKitServices/ConsumerSite.h"
 #include "StaffKitServices/VenueCastBoard.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -20,9 +21,7 @@ namespace {
 
 const QDateTime now(QDate(2026, 10, 11), QTime(20, 0), Qt::UTC);
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 // A guest's TEXT message sent `minutes` after 18:00 UTC.
 VenueChatMessage sent(const QString &id, int minutes, const QJsonObject &changes = {}) {

@@ -4,6 +4,7 @@
 #include "StaffKitServices/VenueChatFeed.h"
 
 #include "platform/testsupport/Run.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -21,9 +22,7 @@ QByteArray bytes(const QJsonObject &object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 std::vector<E> decode(const QJsonObject &result) {
     return E::decode(bytes(result));

@@ -2,6 +2,7 @@
 
 #include "StaffKitServices/EventPlace.h"
 #include "StaffKitServices/VenueChatMessage.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -21,9 +22,7 @@ json::Value parse(const char *text) {
     return json::Value::parse(QByteArray(text));
 }
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 // Where the decode failed: the path of the failing key ("person.id"), or "ok".
 template<typename T>

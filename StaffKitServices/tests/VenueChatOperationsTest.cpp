@@ -1,6 +1,7 @@
 #include "ChatFixtures.h"
 
 #include "StaffKitServices/VenueChatOperations.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -13,17 +14,13 @@ using staffkit::VenueChatOperations;
 
 namespace {
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 json::Value data(const QJsonObject &object) {
     return json::Value(object);
 }
 
-json::Value data(const char *text) {
-    return json::Value::parse(QByteArray(text));
-}
+using testsupport::data;
 
 const QString S = VenueChatMessage::selection();
 

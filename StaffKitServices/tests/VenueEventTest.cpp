@@ -3,6 +3,7 @@
 #include "StaffKitServices/VenueSeries.h"
 
 #include "AudienceCore/CorvantaError.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -15,9 +16,7 @@ using staffkit::VenueSeries;
 
 namespace {
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 // An event with every key of the event selection.
 QJsonObject eventJson(const QString &id, const QJsonObject &changes = {}) {

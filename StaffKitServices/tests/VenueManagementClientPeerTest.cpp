@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/testsupport/Run.h"
 #include "AudienceCore/testsupport/ExpectError.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -30,9 +31,7 @@ namespace {
 
 const QString venueID = QStringLiteral("venue-quillet");
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 template<typename T>
 CorvantaError failure(QCoro::Task<T> task) {

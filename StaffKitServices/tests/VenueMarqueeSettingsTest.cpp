@@ -3,6 +3,7 @@
 #include "StaffKitServices/VenueMarqueeSettings.h"
 
 #include "AudienceCore/CorvantaError.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 
@@ -14,13 +15,9 @@ using staffkit::VenueMarqueeSettings;
 
 namespace {
 
-json::Value data(const char *text) {
-    return json::Value::parse(QByteArray(text));
-}
+using testsupport::data;
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 MarqueeSlide slide(const char *id, bool adult) {
     return MarqueeSlide{QString::fromLatin1(id), adult, QStringLiteral("marquee/") + QString::fromLatin1(id) + ".png"};

@@ -32,7 +32,7 @@ QStringList ids(const std::vector<VenueAppearance> &entries) {
 }
 
 const QTimeZone chicago("America/Chicago");
-const QTimeZone newYork("America/New_York");
+const QTimeZone venueZone("America/New_York");
 
 } // namespace
 
@@ -230,12 +230,12 @@ TEST(LineupPlaceTest, EventStartDecidesTheNight) {
 
 TEST(LineupPlaceTest, NightStartIsSixOnTheWallClock) {
     // The morning clocks went forward: 06:00 EDT, 10:00 UTC.
-    EXPECT_EQ(LineupPlace::start(QStringLiteral("2026-03-08"), newYork), QDateTime(QDate(2026, 3, 8), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(LineupPlace::start(QStringLiteral("2026-03-08"), venueZone), QDateTime(QDate(2026, 3, 8), QTime(10, 0), Qt::UTC));
     // The day before: 06:00 EST, 11:00 UTC.
-    EXPECT_EQ(LineupPlace::start(QStringLiteral("2026-03-07"), newYork), QDateTime(QDate(2026, 3, 7), QTime(11, 0), Qt::UTC));
-    EXPECT_EQ(LineupPlace::start(QStringLiteral("18/12/2026"), newYork), std::nullopt);
-    EXPECT_EQ(LineupPlace::start(QString(), newYork), std::nullopt);
-    const auto place = LineupPlace::forNight(QStringLiteral("v"), newYork, QStringLiteral("2026-11-01"), QStringLiteral("2026-11-01"));
+    EXPECT_EQ(LineupPlace::start(QStringLiteral("2026-03-07"), venueZone), QDateTime(QDate(2026, 3, 7), QTime(11, 0), Qt::UTC));
+    EXPECT_EQ(LineupPlace::start(QStringLiteral("18/12/2026"), venueZone), std::nullopt);
+    EXPECT_EQ(LineupPlace::start(QString(), venueZone), std::nullopt);
+    const auto place = LineupPlace::forNight(QStringLiteral("v"), venueZone, QStringLiteral("2026-11-01"), QStringLiteral("2026-11-01"));
     EXPECT_EQ(place.nightStart(), QDateTime(QDate(2026, 11, 1), QTime(11, 0), Qt::UTC)); // 06:00 EST
 }
 
@@ -244,7 +244,7 @@ TEST(LineupPlaceTest, EqualityIncludesTheZone) {
     auto b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    b.zone = newYork;
+    b.zone = venueZone;
     EXPECT_NE(a, b);
     EXPECT_NE(qHash(a), qHash(b));
 }

@@ -1,4 +1,5 @@
 #include "StaffKitServices/VenueNowPlaying.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,9 +11,7 @@ using staffkit::VenueNowPlaying;
 
 namespace {
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 std::vector<UpNextSong> songs(int count) {
     std::vector<UpNextSong> out;

@@ -19,6 +19,7 @@
 #include "platform/SecretStore.h"
 #include "platform/testsupport/Run.h"
 #include "AudienceCore/testsupport/ExpectError.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -34,14 +35,12 @@ using testsupport::run;
 
 namespace {
 
-const QString venueId = QStringLiteral("venue-quillet");
+const QString quilletId = QStringLiteral("venue-quillet");
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 template<typename T>
-CorvantaError failure(QCoro::Task<T> task) {
+CorvantaError operationFailure(QCoro::Task<T> task) {
     return testsupport::failureOf(std::move(task));
 }
 
@@ -93,7 +92,7 @@ TEST_F(VenueOperationsPeerTest, ChatPagesAndThePinnedMessage) {
     QStringList seen;
     std::optional<QString> after;
     for (;;) {
-        const auto page = run(VenueChatOperations::chatMessages(*session, venueId, after));
+        const auto page = run(VenueChatOperations::chatMessages(*session, quilletId, after));
         for (const auto &m : page.messages()) {
             seen << m.id;
         }
@@ -110,7 +109,7 @@ TEST_F(VenueOperationsPeerTest, ChatPagesAndThePinnedMessage) {
     EXPECT_EQ(requests[1].variables, object(R"j({"id": "venue-quillet", "after": "cursor-1"})j"));
 
     // The demo venue's pinned message, from the fixtures.
-    const auto pinned = run(VenueChatOperations::pinnedMessage(*session, venueId));
+    const auto pinned = run(VenueChatOperations::pinnedMessage(*session, quilletId));
     ASSERT_TRUE(pinned);
     EXPECT_EQ(pinned->id, QStringLiteral("chat-welcome"));
     EXPECT_EQ(only(QStringLiteral("QuilletPinnedMessage")).variables, object(R"j({"id": "venue-quillet"})j"));
@@ -118,7 +117,7 @@ TEST_F(VenueOperationsPeerTest, ChatPagesAndThePinnedMessage) {
     standIn.answer(QStringLiteral("QuilletPinnedMessage"), standin::GraphQLReply::data(object(R"j({"venues": {"venue": null}})j")));
     EXPECT_EQ(run(VenueChatOperations::pinnedMessage(*session, QStringLiteral("elsewhere"))), std::nullopt);
     standIn.answer(QStringLiteral("QuilletPinnedMessage"), standin::GraphQLReply::data(object(R"j({"venues": {"venue": {}}})j")));
-    EXPECT_EQ(failure(VenueChatOperations::pinnedMessage(*session, venueId)).code(), CorvantaError::Code::decoding);
+    EXPECT_EQ(operationFailure(VenueChatOperations::pinnedMessage(*session, quilletId)).code(), CorvantaError::Code::decoding);
 }
 
 TEST_F(VenueOperationsPeerTest, PostingEditingAndEndingMessages) {
@@ -136,13 +135,13 @@ TEST_F(VenueOperationsPeerTest, PostingEditingAndEndingMessages) {
     post.message = QStringLiteral("Sign-ups close at ten");
     post.announcementTitle = QStringLiteral("Tonight");
     post.title = QStringLiteral("not this one");
-    const auto sent = run(VenueChatOperations::sendMessage(*session, venueId, post));
+    const auto sent = run(VenueChatOperations::sendMessage(*session, quilletId, post));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->kind, QStringLiteral("ANNOUNCEMENT"));
     EXPECT_EQ(sent->title, QStringLiteral("Tonight"));
     const auto send = only(QStringLiteral("QuilletSendMessage"));
     EXPECT_EQ(send.document, VenueChatOperations::sendDocument());
-    EXPECT_EQ(send.variables, object(R"j({"input": {"venueId": "venue-quillet", "message": "Sign-ups close at ten",
+    EXPECT_EQ(send.variables, object(R"j({"input": {"quilletId": "venue-quillet", "message": "Sign-ups close at ten",
         "asVenue": true, "pinned": false, "kind": "ANNOUNCEMENT", "title": "Tonight"}})j"));
 
     standIn.answer(QStringLiteral("QuilletUpdateMessage"),
@@ -160,13 +159,13 @@ TEST_F(VenueOperationsPeerTest, TemplateMutationsAndBans) {
     });
     run(VenueChatOperations::removeMessage(*session, QStringLiteral("m-1")));
     run(VenueChatOperations::pinMessage(*session, QStringLiteral("m-2"), true));
-    run(VenueChatOperations::clearChat(*session, venueId));
-    run(VenueChatOperations::banFromChat(*session, venueId, QStringLiteral("user-bo")));
-    run(VenueChatOperations::unbanFromChat(*session, venueId, QStringLiteral("user-bo")));
+    run(VenueChatOperations::clearChat(*session, quilletId));
+    run(VenueChatOperations::banFromChat(*session, quilletId, QStringLiteral("user-bo")));
+    run(VenueChatOperations::unbanFromChat(*session, quilletId, QStringLiteral("user-bo")));
     run(VenueEventOperations::deleteEvent(*session, QStringLiteral("ev-1")));
     run(VenueEventOperations::deleteSeries(*session, QStringLiteral("series-1")));
     const corvanta::GraphQLValue::Object fields{{QStringLiteral("name"), corvanta::GraphQLValue("Open Mic")}};
-    run(VenueEventOperations::saveSeries(*session, std::nullopt, venueId, fields));
+    run(VenueEventOperations::saveSeries(*session, std::nullopt, quilletId, fields));
 
     const auto requests = standIn.graphQLRequests(QStringLiteral("QuilletOperation"));
     ASSERT_EQ(requests.size(), 8);
@@ -174,15 +173,15 @@ TEST_F(VenueOperationsPeerTest, TemplateMutationsAndBans) {
         {VenueChatOperations::removeMessageOperation(QStringLiteral("m-1")).document, object(R"j({"input": {"id": "m-1"}})j")},
         {VenueChatOperations::pinMessageOperation(QStringLiteral("m-2"), true).document,
          object(R"j({"input": {"id": "m-2", "pinned": true}})j")},
-        {VenueChatOperations::clearChatOperation(venueId).document, object(R"j({"input": {"venueId": "venue-quillet"}})j")},
-        {VenueChatOperations::moderateOperation(venueId, QString(), QString()).document,
-         object(R"j({"input": {"venueId": "venue-quillet", "userId": "user-bo", "action": "BAN"}})j")},
-        {VenueChatOperations::moderateOperation(venueId, QString(), QString()).document,
-         object(R"j({"input": {"venueId": "venue-quillet", "userId": "user-bo", "action": "UNBAN"}})j")},
+        {VenueChatOperations::clearChatOperation(quilletId).document, object(R"j({"input": {"quilletId": "venue-quillet"}})j")},
+        {VenueChatOperations::moderateOperation(quilletId, QString(), QString()).document,
+         object(R"j({"input": {"quilletId": "venue-quillet", "userId": "user-bo", "action": "BAN"}})j")},
+        {VenueChatOperations::moderateOperation(quilletId, QString(), QString()).document,
+         object(R"j({"input": {"quilletId": "venue-quillet", "userId": "user-bo", "action": "UNBAN"}})j")},
         {VenueEventOperations::deleteEventOperation(QString()).document, object(R"j({"input": {"id": "ev-1"}})j")},
         {VenueEventOperations::deleteSeriesOperation(QString()).document, object(R"j({"input": {"id": "series-1"}})j")},
-        {VenueEventOperations::saveSeriesOperation(std::nullopt, venueId, fields).document,
-         object(R"j({"input": {"eventSeries": {"name": "Open Mic", "ownerVenueId": "venue-quillet", "venueId": "venue-quillet"}}})j")},
+        {VenueEventOperations::saveSeriesOperation(std::nullopt, quilletId, fields).document,
+         object(R"j({"input": {"eventSeries": {"name": "Open Mic", "ownerVenueId": "venue-quillet", "quilletId": "venue-quillet"}}})j")},
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first.toStdString());
@@ -194,26 +193,26 @@ TEST_F(VenueOperationsPeerTest, TemplateMutationsAndBans) {
     standIn.answer(QStringLiteral("QuilletChatBans"), standin::GraphQLReply::data(object(R"j({"chat": {"venueBans": {"nodes": [
         {"id": "ban-1", "user": {"id": "user-bo", "name": "Bo Okafor", "avatarUrl": null}, "createdAt": "2026-10-11T17:00:00Z",
          "expiresAt": null}]}}})j")));
-    const auto bans = run(VenueChatOperations::chatBans(*session, venueId));
+    const auto bans = run(VenueChatOperations::chatBans(*session, quilletId));
     ASSERT_EQ(bans.size(), 1u);
     EXPECT_EQ(bans[0].user.name, QStringLiteral("Bo Okafor"));
     // A GraphQL error reaches the caller as the platform's error, unchanged.
     standIn.answer(QStringLiteral("QuilletChatBans"), standin::GraphQLReply::error(QStringLiteral("Not allowed"), QStringLiteral("FORBIDDEN")));
-    const auto refused = failure(VenueChatOperations::chatBans(*session, venueId));
+    const auto refused = operationFailure(VenueChatOperations::chatBans(*session, quilletId));
     ASSERT_EQ(refused.errors().size(), 1u);
     EXPECT_EQ(refused.errors()[0].message, QStringLiteral("Not allowed"));
 }
 
 TEST_F(VenueOperationsPeerTest, MarqueeSettingsAndSafetyPoster) {
-    EXPECT_EQ(run(VenueMarqueeOperations::marqueeSettings(*session, venueId)), (staffkit::VenueMarqueeSettings{true, false}));
+    EXPECT_EQ(run(VenueMarqueeOperations::marqueeSettings(*session, quilletId)), (staffkit::VenueMarqueeSettings{true, false}));
     EXPECT_EQ(only(QStringLiteral("QuilletMarqueeSettings")).operationType, QStringLiteral("query"));
 
-    const auto poster = run(VenueMarqueeOperations::safetyPoster(*session, venueId));
+    const auto poster = run(VenueMarqueeOperations::safetyPoster(*session, quilletId));
     EXPECT_EQ(poster, QUrl(standIn.baseUrl().toString() + QStringLiteral("/posters/safety.png")));
 
     standIn.answer(QStringLiteral("mutation QuilletMarqueeSettings"),
                    standin::GraphQLReply::data(object(R"j({"updateVenue": {"venue": {"marqueeSlogans": true, "adultVenue": true}}})j")));
-    EXPECT_EQ(run(VenueMarqueeOperations::updateMarqueeSettings(*session, venueId, std::nullopt, true)),
+    EXPECT_EQ(run(VenueMarqueeOperations::updateMarqueeSettings(*session, quilletId, std::nullopt, true)),
               (staffkit::VenueMarqueeSettings{true, true}));
     const auto mutations = standIn.graphQLRequests(QStringLiteral("QuilletMarqueeSettings"));
     ASSERT_EQ(mutations.size(), 2);
@@ -221,7 +220,7 @@ TEST_F(VenueOperationsPeerTest, MarqueeSettingsAndSafetyPoster) {
     EXPECT_EQ(mutations[1].variables, object(R"j({"input": {"id": "venue-quillet", "venue": {"adultVenue": true}}})j"));
 
     standIn.answer(QStringLiteral("query QuilletMarqueeSettings"), standin::GraphQLReply::data(object(R"j({"venues": {"venue": null}})j")));
-    const auto missing = failure(VenueMarqueeOperations::marqueeSettings(*session, QStringLiteral("elsewhere")));
+    const auto missing = operationFailure(VenueMarqueeOperations::marqueeSettings(*session, QStringLiteral("elsewhere")));
     EXPECT_EQ(missing.code(), CorvantaError::Code::notFound);
     EXPECT_EQ(missing.status(), 404);
 }
@@ -237,7 +236,7 @@ TEST_F(VenueOperationsPeerTest, SlidesManifestFromTheConsumerSite) {
     EXPECT_EQ(visible.size(), 3u);
 
     const QUrl absent = standIn.baseUrl().resolved(QUrl(QStringLiteral("/marquee/none.json")));
-    EXPECT_EQ(failure(VenueMarqueeOperations::fetchSlides(network, absent)).code(), CorvantaError::Code::notFound);
+    EXPECT_EQ(operationFailure(VenueMarqueeOperations::fetchSlides(network, absent)).code(), CorvantaError::Code::notFound);
 
     // Only a 200 counts: an empty answer is not an empty manifest.
     platform::HttpServer site;
@@ -249,7 +248,7 @@ TEST_F(VenueOperationsPeerTest, SlidesManifestFromTheConsumerSite) {
             responder.send(platform::HttpReply::json(200, R"j({"slides": [{"id": "a", "image": "a.png"}]})j"));
         }
     });
-    EXPECT_EQ(failure(VenueMarqueeOperations::fetchSlides(network, site.baseUrl().resolved(QUrl(QStringLiteral("/empty"))))).code(),
+    EXPECT_EQ(operationFailure(VenueMarqueeOperations::fetchSlides(network, site.baseUrl().resolved(QUrl(QStringLiteral("/empty"))))).code(),
               CorvantaError::Code::notFound);
     EXPECT_THROW(run(VenueMarqueeOperations::fetchSlides(network, site.baseUrl().resolved(QUrl(QStringLiteral("/bad"))))),
                  json::DecodingError);
@@ -276,7 +275,7 @@ TEST_F(VenueOperationsPeerTest, NowPlayingReportsAndStops) {
 }
 
 TEST_F(VenueOperationsPeerTest, SharedLyricTimingsFetchedAndReported) {
-    EXPECT_EQ(run(staffkit::SharedLyricTiming::fetch(*session, venueId, QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC"))),
+    EXPECT_EQ(run(staffkit::SharedLyricTiming::fetch(*session, quilletId, QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC"))),
               std::nullopt);
     EXPECT_EQ(only(QStringLiteral("QuilletLyricTimings")).variables,
               object(R"j({"venue": "venue-quillet", "ids": ["4uLU6hMCjMI75M1A2tKUQC"]})j"));
@@ -314,21 +313,21 @@ TEST_F(VenueOperationsPeerTest, EventsSeriesAndPeople) {
             {update ? QStringLiteral("updateEvent") : QStringLiteral("createEvent"), QJsonObject{{QStringLiteral("event"), event}}}});
     });
     const corvanta::GraphQLValue::Object fields{{QStringLiteral("name"), corvanta::GraphQLValue("Open Mic")}};
-    EXPECT_EQ(run(VenueEventOperations::saveEvent(*session, std::nullopt, venueId, fields)).id, QStringLiteral("ev-1"));
-    EXPECT_EQ(run(VenueEventOperations::saveEvent(*session, QStringLiteral("ev-1"), venueId, fields)).id, QStringLiteral("ev-1"));
+    EXPECT_EQ(run(VenueEventOperations::saveEvent(*session, std::nullopt, quilletId, fields)).id, QStringLiteral("ev-1"));
+    EXPECT_EQ(run(VenueEventOperations::saveEvent(*session, QStringLiteral("ev-1"), quilletId, fields)).id, QStringLiteral("ev-1"));
     const auto saves = standIn.graphQLRequests(QStringLiteral("QuilletEventSave"));
     ASSERT_EQ(saves.size(), 2);
-    EXPECT_EQ(saves[0].variables, object(R"j({"input": {"event": {"name": "Open Mic", "venueId": "venue-quillet"}}})j"));
+    EXPECT_EQ(saves[0].variables, object(R"j({"input": {"event": {"name": "Open Mic", "quilletId": "venue-quillet"}}})j"));
     EXPECT_EQ(saves[1].variables, object(R"j({"input": {"id": "ev-1", "event": {"name": "Open Mic"}}})j"));
 
     standIn.answer(QStringLiteral("QuilletEventSave"),
                    standin::GraphQLReply::data(object(R"j({"createEvent": null, "updateEvent": null})j")));
-    const auto missing = failure(VenueEventOperations::saveEvent(*session, std::nullopt, venueId, fields));
+    const auto missing = operationFailure(VenueEventOperations::saveEvent(*session, std::nullopt, quilletId, fields));
     EXPECT_EQ(missing.code(), CorvantaError::Code::decoding);
     EXPECT_TRUE(missing.message().endsWith(QStringLiteral("The saved event was missing")));
 
     standIn.answer(QStringLiteral("QuilletSeries"), standin::GraphQLReply::data(object(R"j({"events": null})j")));
-    EXPECT_TRUE(run(VenueEventOperations::series(*session, venueId)).empty());
+    EXPECT_TRUE(run(VenueEventOperations::series(*session, quilletId)).empty());
 
     standIn.answer(QStringLiteral("QuilletPeople"),
                    standin::GraphQLReply::data(object(R"j({"people": {"list": {"nodes": [{"id": "p-1", "name": "Ana"}]}}})j")));

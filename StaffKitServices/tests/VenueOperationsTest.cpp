@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include "AudienceCore/testsupport/ExpectError.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,7 @@ QByteArray compact(const char *text) {
     return json::write(QJsonDocument::fromJson(QByteArray(text)).object());
 }
 
-json::Value data(const char *text) {
-    return json::Value::parse(QByteArray(text));
-}
+using testsupport::data;
 
 template<typename F>
 CorvantaError caught(F &&f) {

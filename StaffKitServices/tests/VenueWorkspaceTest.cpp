@@ -1,4 +1,5 @@
 #include "StaffKitServices/VenueWorkspace.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,9 +11,7 @@ using staffkit::VenueWorkspace;
 
 namespace {
 
-QJsonObject object(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
+using testsupport::object;
 
 QJsonObject event(const char *id) {
     QJsonObject e = object(R"({"name":"Open Mic","description":null,"startAt":"2026-12-19T02:00:00Z","endAt":null,

@@ -28,7 +28,7 @@ const QString kit = QStringLiteral("Corvanta.StaffKitUI");
 const QColor page(0x80, 0x80, 0x80);
 const QColor green(0, 160, 0);
 
-VenueChatMessage message(const char *kind, const char *text = "Hello") {
+VenueChatMessage cardMessage(const char *kind, const char *text = "Hello") {
     VenueChatMessage m;
     m.id = QStringLiteral("m1");
     m.message = QString::fromUtf8(text);
@@ -39,7 +39,7 @@ VenueChatMessage message(const char *kind, const char *text = "Hello") {
 }
 
 VenueChatMessage triviaMessage() {
-    auto m = message("PROMPT");
+    auto m = cardMessage("PROMPT");
     ChatPromptFrame frame;
     frame.id = QStringLiteral("p1");
     frame.kind = QStringLiteral("TRIVIA");
@@ -52,7 +52,7 @@ VenueChatMessage triviaMessage() {
 }
 
 VenueChatMessage eventMessage(std::optional<QString> startAt) {
-    auto m = message("EVENT", "");
+    auto m = cardMessage("EVENT", "");
     SharedChatEvent event;
     event.id = QStringLiteral("e1");
     event.name = QStringLiteral("Jazz Night");
@@ -122,12 +122,12 @@ struct CardTest : KitTest {
 } // namespace
 
 TEST_F(CardTest, EveryRichCardPieceLoadsOffscreenInBothAppearances) {
-    auto photo = message("PHOTO", "Our stage");
+    auto photo = cardMessage("PHOTO", "Our stage");
     photo.photoUrl = QString();
-    auto special = message("SPECIAL");
+    auto special = cardMessage("SPECIAL");
     special.title = QStringLiteral("Wings");
     special.endsAt = QDateTime::currentDateTimeUtc().addSecs(240).toString(Qt::ISODate);
-    auto announcement = message("ANNOUNCEMENT", "Kitchen closes at 11");
+    auto announcement = cardMessage("ANNOUNCEMENT", "Kitchen closes at 11");
     announcement.title = QStringLiteral("Last call");
     announcement.pinned = true;
     struct Case {
@@ -165,7 +165,7 @@ TEST_F(CardTest, EveryRichCardPieceLoadsOffscreenInBothAppearances) {
 }
 
 TEST_F(CardTest, EachKindTakesItsWidthAndSpeaksAsOneElement) {
-    auto photo = message("PHOTO");
+    auto photo = cardMessage("PHOTO");
     photo.photoUrl = QString();
     struct Case {
         const char *what;
@@ -174,8 +174,8 @@ TEST_F(CardTest, EachKindTakesItsWidthAndSpeaksAsOneElement) {
         const char *layout;
     };
     const Case cases[] = {
-        {"announcement", message("ANNOUNCEMENT"), 320, "announcementCard"},
-        {"plain text", message("TEXT"), 320, "announcementCard"},
+        {"announcement", cardMessage("ANNOUNCEMENT"), 320, "announcementCard"},
+        {"plain text", cardMessage("TEXT"), 320, "announcementCard"},
         {"event", eventMessage(std::nullopt), 320, "eventCard"},
         {"photo", photo, 240, "photoCard"},
         {"prompt", triviaMessage(), 330, "promptCard"},
@@ -201,7 +201,7 @@ TEST_F(CardTest, EachKindTakesItsWidthAndSpeaksAsOneElement) {
 }
 
 TEST_F(CardTest, AnnouncementCardWithAPhotoOnThisDevice) {
-    auto text = message("TEXT", "From the booth");
+    auto text = cardMessage("TEXT", "From the booth");
     QmlHarness harness(QSize(400, 400));
     harness.loadSource(cardOnPage(), {{QStringLiteral("msg"), value(text)}, {QStringLiteral("photo"), solid(QSize(160, 90), green)}});
     const QRectF photo = harness.geometry(QStringLiteral("richCardPhoto"));
@@ -219,7 +219,7 @@ TEST_F(CardTest, AnnouncementCardWithAPhotoOnThisDevice) {
 
 TEST_F(CardTest, PhotoCardLoadsItsPictureAndRoundsAllCornersWithoutText) {
     PictureServer pictures(green);
-    auto photo = message("PHOTO", " ");
+    auto photo = cardMessage("PHOTO", " ");
     photo.photoUrl = pictures.url("/stage.png");
     QmlHarness harness(QSize(400, 400));
     harness.loadSource(cardOnPage(), {{QStringLiteral("msg"), value(photo)}});
@@ -239,7 +239,7 @@ TEST_F(CardTest, PhotoCardLoadsItsPictureAndRoundsAllCornersWithoutText) {
 }
 
 TEST_F(CardTest, PhotoCardWithAnEmptyAddressShowsThePlaceholder) {
-    auto photo = message("PHOTO", "Our stage");
+    auto photo = cardMessage("PHOTO", "Our stage");
     photo.photoUrl = QString();
     photo.postedAsVenue = true;
     QmlHarness harness(QSize(400, 400));
@@ -272,7 +272,7 @@ TEST_F(CardTest, SpecialCardEndedAndRunning) {
     };
     const QDateTime fixed(QDate(2026, 10, 12), QTime(0, 0), Qt::UTC);
     for (const auto &c : cases) {
-        auto special = message("SPECIAL", "Two for one");
+        auto special = cardMessage("SPECIAL", "Two for one");
         special.title = QStringLiteral("Wings");
         special.postedAsVenue = true;
         special.endsAt = fixed.addSecs(c.endsIn).toString(Qt::ISODate);
@@ -394,7 +394,7 @@ TEST_F(CardTest, PromptCardStripeFollowsTheCardCornersAndShowsTheAnswer) {
     EXPECT_FALSE(harness.isVisible(QStringLiteral("richCardOutline")));
 
     // A prompt without its frame: "Prompt" and the message as the question; no trivia lines.
-    auto bare = message("PROMPT", "What now?");
+    auto bare = cardMessage("PROMPT", "What now?");
     harness.loadSource(cardOnPage(), {{QStringLiteral("msg"), value(bare)}});
     EXPECT_EQ(harness.text(QStringLiteral("overlineText")), QStringLiteral("PROMPT"));
     EXPECT_EQ(harness.text(QStringLiteral("richCardTitle")), QStringLiteral("What now?"));
@@ -467,7 +467,7 @@ TEST_F(CardTest, PromptAnswerLabelColourAndSpokenText) {
 }
 
 TEST_F(CardTest, PinnedAnnouncementBarTakesATapAnywhere) {
-    auto pinned = message("ANNOUNCEMENT", "Doors at 8");
+    auto pinned = cardMessage("ANNOUNCEMENT", "Doors at 8");
     pinned.pinned = true;
     QmlHarness harness(QSize(400, 120));
     harness.loadSource(R"(

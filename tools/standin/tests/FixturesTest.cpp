@@ -2,6 +2,7 @@
 // fixtures expand.
 #include "tools/standin/Fixtures.h"
 #include "tools/standin/GraphQLReply.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
-QJsonObject object(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }
+using testsupport::object;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/Json.h"
 #include "platform/Network.h"
 #include "platform/testsupport/Run.h"
+#include "platform/testsupport/JsonText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +49,7 @@ QNetworkRequest platformRequest(const QUrl &url, const QString &token = {}) {
     return request;
 }
 
-QJsonObject object(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }
+using testsupport::object;
 
 class StandInTest : public ::testing::Test {
 protected:
