@@ -1,6 +1,6 @@
 #include "RichMessages.h"
 
-#include "Components.h"
+#include "StaffComponents.h"
 #include "SpecialClock.h"
 
 #include "StaffKitServices/CivilDate.h"

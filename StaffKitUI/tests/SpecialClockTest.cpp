@@ -1,3 +1,4 @@
+#include "StaffKitUI/CountdownModel.h"
 #include "StaffKitUI/SpecialClock.h"
 
 #include "KitTestSupport.h"

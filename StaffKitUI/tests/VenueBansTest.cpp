@@ -1,4 +1,4 @@
-#include "StaffKitUI/VenueBans.h"
+#include "StaffKitUI/VenueBansModel.h"
 
 #include "KitTestSupport.h"
 

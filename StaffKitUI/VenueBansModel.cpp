@@ -1,6 +1,6 @@
-#include "VenueBans.h"
+#include "VenueBansModel.h"
 
-#include "Components.h"
+#include "StaffComponents.h"
 
 #include "StaffKitServices/CivilDate.h"
 #include "platform/Network.h"

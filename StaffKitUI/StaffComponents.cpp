@@ -1,4 +1,4 @@
-#include "Components.h"
+#include "StaffComponents.h"
 
 namespace staffkitui {
 
