@@ -8,12 +8,6 @@ namespace staffkitui {
 
 CountdownModel::CountdownModel(QObject *parent) : QObject(parent) {}
 
-CountdownModel::~CountdownModel() {
-    if (m_ticks) {
-        m_ticks->cancel();
-    }
-}
-
 void CountdownModel::setDate(const QDateTime &date) {
     if (date == m_date) {
         return;
@@ -49,30 +43,8 @@ void CountdownModel::tick() {
 }
 
 void CountdownModel::restartTicks() {
-    if (m_ticks) {
-        m_ticks->cancel();
-    }
-    m_ticks = std::make_unique<platform::CancellationSource>();
     tick();
-    runTicks(QPointer<CountdownModel>(this), m_ticks->token());
-}
-
-QCoro::Task<void> CountdownModel::runTicks(QPointer<CountdownModel> model, platform::CancellationToken token) {
-    const auto clock = platform::ui::viewClock();
-    while (model && !token.isCancelled()) {
-        // Sleep to the next whole minute of the wall clock.
-        const QDateTime now = clock->now();
-        const qint64 intoMinute = now.toMSecsSinceEpoch() % 60000;
-        try {
-            co_await clock->sleep(platform::Milliseconds(60000 - intoMinute), token);
-        } catch (...) {
-            co_return;
-        }
-        if (!model || token.isCancelled()) {
-            co_return;
-        }
-        model->tick();
-    }
+    m_ticks.start();
 }
 
 } // namespace staffkitui

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "platform/Cancellation.h"
+#include "MinuteTicker.h"
 
-#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace staffkitui {
 
@@ -24,7 +20,6 @@ class CountdownModel : public QObject {
 
 public:
     explicit CountdownModel(QObject *parent = nullptr);
-    ~CountdownModel() override;
 
     QDateTime date() const { return m_date; }
     void setDate(const QDateTime &date);
@@ -43,13 +38,12 @@ Q_SIGNALS:
 private:
     void tick();
     void restartTicks();
-    static QCoro::Task<void> runTicks(QPointer<CountdownModel> model, platform::CancellationToken token);
 
     QDateTime m_date;
     QString m_prefix;
     QString m_text;
     QDateTime m_lastTick;
-    std::unique_ptr<platform::CancellationSource> m_ticks;
+    MinuteTicker m_ticks{this, [this] { tick(); }};
 };
 
 } // namespace staffkitui
