@@ -1,16 +1,12 @@
 #include "StaffComponents.h"
 
+#include "AudienceCore/OptionalURL.h"
+
 namespace staffkitui {
 
 QUrl AvatarRules::pictureUrl(const std::optional<QString> &text) {
-    if (!text || text->isEmpty()) {
-        return {};
-    }
-    const QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative()) {
-        return {};
-    }
-    return url;
+    const auto url = corvanta::optionalURL(text);
+    return url && !url->isRelative() ? *url : QUrl();
 }
 
 } // namespace staffkitui
