@@ -1,7 +1,7 @@
 #include "LineupBasics.h"
 
 #include "StaffKitServices/CivilDate.h"
-#include "platform/ui/LocaleText.h"
+#include "StaffKitServices/VenueDateText.h"
 
 namespace staffkitui {
 
@@ -120,7 +120,7 @@ QString endTimingLabel(LineupEntry::EndTiming timing) {
 }
 
 QString clockText(const QDateTime &instant, const QTimeZone &zone, const QLocale &locale) {
-    return platform::ui::shortTime(instant, zone, locale);
+    return staffkit::venueTime(instant, zone, locale);
 }
 
 QString timingPhrase(const LineupEntry &entry, const QTimeZone &zone, const QDateTime &now, const QLocale &locale) {

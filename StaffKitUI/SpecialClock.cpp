@@ -1,6 +1,7 @@
 #include "SpecialClock.h"
 
-#include "platform/ui/LocaleText.h"
+#include "StaffKitServices/CivilDate.h"
+#include "StaffKitServices/VenueDateText.h"
 
 #include <cmath>
 
@@ -36,8 +37,8 @@ Phase phase(const std::optional<QDateTime> &endsAt, const QDateTime &now) {
 
 QString clockTime(const QDateTime &instant, const QTimeZone &zone, const QLocale &locale, bool alwaysMinutes) {
     const int minute = instant.toTimeZone(zone).time().minute();
-    return alwaysMinutes || minute != 0 ? platform::ui::shortTime(instant, zone, locale)
-                                        : platform::ui::hourTime(instant, zone, locale);
+    return alwaysMinutes || minute != 0 ? staffkit::venueTime(instant, zone, locale)
+                                        : staffkit::CivilDate::label(instant, QStringLiteral("j"), zone, locale);
 }
 
 QString label(const std::optional<QDateTime> &endsAt, const QDateTime &now, const QTimeZone &zone, const QLocale &locale) {
