@@ -1,5 +1,7 @@
 #include "AppRelease.h"
 
+#include "OptionalURL.h"
+
 #include <QJsonArray>
 #include <QLocale>
 
@@ -26,12 +28,7 @@ std::optional<QString> lenientText(const json::Object &object, const QString &ke
 }
 
 std::optional<QUrl> lenientURL(const json::Object &object, const QString &key) {
-    const auto text = lenientText(object, key);
-    if (!text || text->isEmpty()) {
-        return std::nullopt;
-    }
-    const QUrl url(*text, QUrl::StrictMode);
-    return url.isValid() ? std::optional(url) : std::nullopt;
+    return optionalURL(lenientText(object, key));
 }
 
 bool isSpaceSeparator(QChar c) {

@@ -2,6 +2,7 @@
 
 #include "CorvantaSDK.h"
 #include "ISO8601.h"
+#include "OptionalURL.h"
 #include "PlatformHeaders.h"
 
 #include <QCryptographicHash>
@@ -276,14 +277,11 @@ bool AudienceSession::endSessionIfCurrent(const std::optional<QString> &token, c
 }
 
 std::optional<QUrl> AudienceSession::url(const std::optional<QString> &text) const {
-    if (!text || text->isEmpty()) {
+    const auto reference = optionalURL(text);
+    if (!reference) {
         return std::nullopt;
     }
-    const QUrl reference(*text, QUrl::StrictMode);
-    if (!reference.isValid()) {
-        return std::nullopt;
-    }
-    return m_configuration.baseURL.resolved(reference);
+    return m_configuration.baseURL.resolved(*reference);
 }
 
 // ---- sign-in ----

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -63,6 +64,12 @@ private:
 };
 
 using GraphQLVariables = std::map<QString, GraphQLValue>;
+
+// A variable from an optional: null when absent.
+template<typename T>
+GraphQLValue orNull(const std::optional<T> &value) {
+    return value ? GraphQLValue(*value) : GraphQLValue(nullptr);
+}
 
 QJsonObject toJson(const GraphQLVariables &variables);
 

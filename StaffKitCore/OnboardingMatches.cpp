@@ -1,5 +1,7 @@
 #include "OnboardingMatches.h"
 
+#include "AudienceCore/OptionalURL.h"
+
 namespace staffcore {
 
 OnboardingMatches::Place OnboardingMatches::Place::fromJson(const json::Value &value) {
@@ -13,14 +15,7 @@ OnboardingMatches::Place OnboardingMatches::Place::fromJson(const json::Value &v
 }
 
 std::optional<QUrl> OnboardingMatches::Listing::imageURL() const {
-    if (!imageUrl) {
-        return std::nullopt;
-    }
-    const QUrl url(*imageUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
+    return corvanta::optionalURL(imageUrl);
 }
 
 OnboardingMatches::Listing OnboardingMatches::Listing::fromJson(const json::Value &value) {

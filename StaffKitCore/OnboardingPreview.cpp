@@ -1,6 +1,7 @@
 #include "OnboardingPreview.h"
 
 #include "AudienceCore/ISO8601.h"
+#include "AudienceCore/OptionalURL.h"
 
 namespace staffcore {
 
@@ -50,14 +51,7 @@ OnboardingPreview::Audience OnboardingPreview::Audience::fromJson(const json::Va
 }
 
 std::optional<QUrl> OnboardingPreview::Subject::imageURL() const {
-    if (!imageUrl) {
-        return std::nullopt;
-    }
-    const QUrl url(*imageUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
+    return corvanta::optionalURL(imageUrl);
 }
 
 OnboardingPreview::Subject OnboardingPreview::Subject::fromJson(const json::Value &value) {

@@ -69,16 +69,6 @@ QString bestPattern(const QByteArray &locale, const QString &skeleton) {
     return U_FAILURE(status) ? skeleton : fromIcu(buffer, length);
 }
 
-QString formatSkeleton(const QDateTime &instant, const QString &skeleton, const QLocale &locale) {
-    const QByteArray id = icuLocale(locale);
-    UDateFormat *format = openFormat(bestPattern(id, skeleton), QStringLiteral("UTC"), id);
-    const QString text = formatWith(format, instant);
-    if (format) {
-        udat_close(format);
-    }
-    return text;
-}
-
 // Reads exactly `count` ASCII digits at `pos`.
 std::optional<int> digits(QStringView text, qsizetype pos, int count) {
     if (pos + count > text.size()) {
@@ -255,8 +245,18 @@ QDateTime CivilDate::today(const QTimeZone &zone, const QDateTime &now) {
     return dayDate(day).value_or(now);
 }
 
+QString CivilDate::label(const QDateTime &instant, const QString &skeleton, const QTimeZone &zone, const QLocale &locale) {
+    const QByteArray id = icuLocale(locale);
+    UDateFormat *format = openFormat(bestPattern(id, skeleton), zoneId(zone), id);
+    const QString text = formatWith(format, instant);
+    if (format) {
+        udat_close(format);
+    }
+    return text;
+}
+
 QString CivilDate::dayLabel(const QDateTime &day, bool showWeekday, const QLocale &locale) {
-    return formatSkeleton(day, showWeekday ? QStringLiteral("EEEMMMd") : QStringLiteral("MMMd"), locale);
+    return label(day, showWeekday ? QStringLiteral("EEEMMMd") : QStringLiteral("MMMd"), utc(), locale);
 }
 
 QString CivilDate::clockLabel(const QString &clock, const QLocale &locale) {
@@ -265,7 +265,7 @@ QString CivilDate::clockLabel(const QString &clock, const QLocale &locale) {
         return clock;
     }
     const bool onTheHour = clock.endsWith(QStringLiteral(":00"));
-    return formatSkeleton(*instant, onTheHour ? QStringLiteral("j") : QStringLiteral("jmm"), locale);
+    return label(*instant, onTheHour ? QStringLiteral("j") : QStringLiteral("jmm"), utc(), locale);
 }
 
 QStringList CivilDate::timeZoneChoices(const QStringList &extra) {

@@ -60,6 +60,11 @@ struct CivilDate {
     // Today's day in `zone`, as the instant at 00:00 UTC of that day.
     static QDateTime today(const QTimeZone &zone, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
+    // The locale's own text for an LDML skeleton ("MMMd", "jmm") at `instant` in `zone`: which
+    // fields come first, their punctuation and spacing (ICU's narrow no-break space before "PM"),
+    // and whether the clock has twelve hours. Empty for an invalid instant.
+    static QString label(const QDateTime &instant, const QString &skeleton, const QTimeZone &zone,
+                         const QLocale &locale = QLocale::system());
     // "Sun, Jun 1" / "Jun 1" in US English.
     static QString dayLabel(const QDateTime &day, bool showWeekday, const QLocale &locale = QLocale::system());
     // "8 PM" for 20:00, "8:30 PM" for 20:30 in US English; a text that does not read comes back as is.

@@ -8,15 +8,12 @@ namespace staffkit {
 
 using corvanta::GraphQLValue;
 using corvanta::GraphQLVariables;
+using corvanta::orNull;
 
 namespace {
 
 GraphQLVariables input(GraphQLValue::Object fields) {
     return GraphQLVariables{{QStringLiteral("input"), GraphQLValue(std::move(fields))}};
-}
-
-GraphQLValue orNull(const std::optional<QString> &text) {
-    return text ? GraphQLValue(*text) : GraphQLValue(nullptr);
 }
 
 } // namespace

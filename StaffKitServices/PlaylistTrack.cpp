@@ -1,15 +1,8 @@
 #include "StaffKitServices/PlaylistTrack.h"
 
-namespace staffkit {
+#include "StaffKitServices/VenueRecordReading.h"
 
-namespace {
-template<typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed) {
-    // The presence mark keeps "absent" apart from any present value.
-    seed = qHashMulti(seed, value.has_value());
-    return value ? qHashMulti(seed, *value) : seed;
-}
-} // namespace
+namespace staffkit {
 
 PlaylistTrack PlaylistTrack::fromJson(const json::Value &value) {
     const auto object = value.object();
@@ -47,12 +40,12 @@ QJsonObject UpNextSong::toJson() const {
 
 size_t qHash(const PlaylistTrack &track, size_t seed) noexcept {
     seed = qHashMulti(seed, track.uri, track.title);
-    seed = hashOptional(track.artist, seed);
-    return hashOptional(track.durationMs, seed);
+    seed = venuejson::hashOptional(seed, track.artist);
+    return venuejson::hashOptional(seed, track.durationMs);
 }
 
 size_t qHash(const UpNextSong &song, size_t seed) noexcept {
-    return hashOptional(song.artist, qHashMulti(seed, song.title));
+    return venuejson::hashOptional(qHashMulti(seed, song.title), song.artist);
 }
 
 } // namespace staffkit

@@ -1,6 +1,7 @@
 #include "StaffKitServices/VenueChatMessage.h"
 
 #include "StaffKitServices/CivilDate.h"
+#include "StaffKitServices/VenueRecordReading.h"
 
 namespace staffkit {
 
@@ -46,25 +47,14 @@ QString ChatPromptFrame::heading() const {
     return QStringLiteral("Tonight's prompt") + suffix;
 }
 
-namespace {
-
-template<typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed) {
-    // The presence mark keeps "absent" apart from any present value.
-    seed = qHashMulti(seed, value.has_value());
-    return value ? qHashMulti(seed, *value) : seed;
-}
-
-} // namespace
-
 size_t qHash(const ChatPromptFrame &frame, size_t seed) noexcept {
     seed = qHashMulti(seed, frame.id, frame.kind, frame.text);
-    seed = hashOptional(frame.answer, seed);
-    seed = hashOptional(frame.revealAt, seed);
-    seed = hashOptional(frame.shownAs, seed);
-    seed = hashOptional(frame.number, seed);
-    seed = hashOptional(frame.total, seed);
-    return hashOptional(frame.nextAt, seed);
+    seed = venuejson::hashOptional(seed, frame.answer);
+    seed = venuejson::hashOptional(seed, frame.revealAt);
+    seed = venuejson::hashOptional(seed, frame.shownAs);
+    seed = venuejson::hashOptional(seed, frame.number);
+    seed = venuejson::hashOptional(seed, frame.total);
+    return venuejson::hashOptional(seed, frame.nextAt);
 }
 
 // ---- SharedChatEvent

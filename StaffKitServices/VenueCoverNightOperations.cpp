@@ -4,14 +4,7 @@ namespace staffkit {
 
 using corvanta::GraphQLValue;
 using corvanta::GraphQLVariables;
-
-namespace {
-
-GraphQLValue orNull(const std::optional<QString> &text) {
-    return text ? GraphQLValue(*text) : GraphQLValue(nullptr);
-}
-
-} // namespace
+using corvanta::orNull;
 
 QString VenueCoverNightOperations::setDocument() {
     return QStringLiteral("mutation QuilletCoverNightSet($input: CoverNightSetInput!) { "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManagementTokens.h"
+#include "ManagementPalette.h"
 
 #include <QColor>
 #include <QObject>

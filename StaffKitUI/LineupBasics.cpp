@@ -1,11 +1,7 @@
 #include "LineupBasics.h"
 
-#include "Components.h"
-
 #include "StaffKitServices/CivilDate.h"
-#include "platform/ui/LocaleText.h"
-
-#include <QVariantMap>
+#include "StaffKitServices/VenueDateText.h"
 
 namespace staffkitui {
 
@@ -124,7 +120,7 @@ QString endTimingLabel(LineupEntry::EndTiming timing) {
 }
 
 QString clockText(const QDateTime &instant, const QTimeZone &zone, const QLocale &locale) {
-    return platform::ui::shortTime(instant, zone, locale);
+    return staffkit::venueTime(instant, zone, locale);
 }
 
 QString timingPhrase(const LineupEntry &entry, const QTimeZone &zone, const QDateTime &now, const QLocale &locale) {
@@ -158,22 +154,5 @@ QString timingPhrase(const LineupEntry &entry, const QTimeZone &zone, const QDat
 }
 
 } // namespace LineupBasics
-
-void EntryAvatarsModel::setEntry(const LineupEntry &entry) {
-    QVariantList avatars;
-    for (const auto &person : entry.people) {
-        if (avatars.size() == maximumShown) {
-            break;
-        }
-        avatars.append(QVariantMap{
-            {QStringLiteral("name"), person.name.value_or(QStringLiteral("Guest"))},
-            {QStringLiteral("url"), AvatarRules::pictureUrl(person.avatarUrl)},
-        });
-    }
-    m_avatars = avatars;
-    m_ringWidth = entry.people.size() > 1 ? 2.0 : 0.0;
-    m_symbol = LineupBasics::symbolName(entry);
-    Q_EMIT changed();
-}
 
 } // namespace staffkitui

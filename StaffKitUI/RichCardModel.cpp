@@ -8,12 +8,6 @@ namespace staffkitui {
 
 RichCardModel::RichCardModel(QObject *parent) : QObject(parent) { recompute(); }
 
-RichCardModel::~RichCardModel() {
-    if (m_ticks) {
-        m_ticks->cancel();
-    }
-}
-
 void RichCardModel::setMessage(const VenueChatMessage &message) {
     if (message == m_message) {
         return;
@@ -101,32 +95,10 @@ void RichCardModel::recompute() {
 }
 
 void RichCardModel::restartTicks() {
-    if (m_ticks) {
-        m_ticks->cancel();
-        m_ticks.reset();
-    }
+    m_ticks.stop();
     // Only a special reads the clock (its phase, and the end it speaks of).
-    if (m_content.kind != RichMessages::CardKind::Special) {
-        return;
-    }
-    m_ticks = std::make_unique<platform::CancellationSource>();
-    runTicks(QPointer<RichCardModel>(this), m_ticks->token());
-}
-
-QCoro::Task<void> RichCardModel::runTicks(QPointer<RichCardModel> model, platform::CancellationToken token) {
-    const auto clock = platform::ui::viewClock();
-    while (model && !token.isCancelled()) {
-        // Sleep to the next whole minute of the wall clock.
-        const qint64 intoMinute = clock->now().toMSecsSinceEpoch() % 60000;
-        try {
-            co_await clock->sleep(platform::Milliseconds(60000 - intoMinute), token);
-        } catch (...) {
-            co_return;
-        }
-        if (!model || token.isCancelled()) {
-            co_return;
-        }
-        model->recompute();
+    if (m_content.kind == RichMessages::CardKind::Special) {
+        m_ticks.start();
     }
 }
 

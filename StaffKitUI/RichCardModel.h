@@ -1,20 +1,15 @@
 #pragma once
 
+#include "MinuteTicker.h"
 #include "RichMessages.h"
 
-#include "platform/Cancellation.h"
-
-#include <QCoroTask>
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QTimeZone>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace staffkitui {
 
@@ -77,7 +72,6 @@ class RichCardModel : public QObject {
 
 public:
     explicit RichCardModel(QObject *parent = nullptr);
-    ~RichCardModel() override;
 
     void setMessage(const VenueChatMessage &message);
     const VenueChatMessage &message() const { return m_message; }
@@ -138,7 +132,6 @@ private:
     void inputsChanged();
     void recompute();
     void restartTicks();
-    static QCoro::Task<void> runTicks(QPointer<RichCardModel> model, platform::CancellationToken token);
 
     VenueChatMessage m_message;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
@@ -146,7 +139,7 @@ private:
     std::optional<QImage> m_localPhoto;
     std::optional<QDateTime> m_now;
     RichCardContent m_content;
-    std::unique_ptr<platform::CancellationSource> m_ticks;
+    MinuteTicker m_ticks{this, [this] { recompute(); }};
 };
 
 } // namespace staffkitui

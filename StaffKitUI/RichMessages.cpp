@@ -1,10 +1,9 @@
 #include "RichMessages.h"
 
-#include "Components.h"
+#include "StaffComponents.h"
 #include "SpecialClock.h"
 
 #include "StaffKitServices/CivilDate.h"
-#include "platform/ui/LocaleText.h"
 
 #include <QStringList>
 
@@ -129,9 +128,7 @@ bool answersTrivia(const VenueChatMessage &message, const std::vector<VenueChatM
 bool isTrivia(const VenueChatMessage &message) { return message.prompt && message.prompt->kind == triviaKind; }
 
 QString weekdayTime(const QDateTime &instant, const QTimeZone &zone, const QLocale &locale) {
-    const QDateTime local = instant.toTimeZone(zone);
-    return locale.toString(local.date(), QStringLiteral("dddd")) + QLatin1Char(' ') +
-           platform::ui::shortTime(instant, zone, locale);
+    return staffkit::CivilDate::label(instant, QStringLiteral("EEEEjmm"), zone, locale);
 }
 
 QString cardAccessibilityLabel(const VenueChatMessage &message, const QDateTime &now, const QTimeZone &zone,

@@ -52,3 +52,10 @@ TEST(GraphQLValue, WritesItsJsonFormAndRefusesNonFiniteNumbers) {
     EXPECT_EQ(json::write(toJson(variables)), QByteArray(R"({"id":"v/1","list":[true,null],"n":2,"x":0.5})"));
     EXPECT_THROW(json::write(GraphQLValue(std::numeric_limits<double>::infinity()).toJson()), json::EncodingError);
 }
+
+TEST(GraphQLValue, AnOptionalIsItsValueOrNull) {
+    EXPECT_TRUE(orNull(std::optional<QString>()).isNull());
+    EXPECT_EQ(orNull(std::optional<QString>(QStringLiteral("2026-10-11"))), GraphQLValue("2026-10-11"));
+    // An empty text is still a text: only an absent value is sent as null.
+    EXPECT_EQ(orNull(std::optional<QString>(QString())).kind(), GraphQLValue::Kind::String);
+}

@@ -1,4 +1,4 @@
-#include "StaffKitUI/ChatTranscriptControls.h"
+#include "StaffKitUI/NearBottomTracker.h"
 
 #include "KitTestSupport.h"
 

@@ -1,3 +1,4 @@
+#include "StaffKitUI/EntryAvatarsModel.h"
 #include "StaffKitUI/LineupBasics.h"
 
 #include "KitTestSupport.h"

@@ -1,3 +1,4 @@
+#include "StaffKitUI/EntryAvatarsModel.h"
 #include "StaffKitUI/LineupBasics.h"
 
 #include "KitTestSupport.h"
@@ -105,29 +106,29 @@ TEST(LineupBasics, TimingPhrase) {
     };
     const Case cases[] = {
         {"hard start until close", Entry::StartTiming::Hard, Entry::EndTiming::Close, nine, std::nullopt, std::nullopt,
-         std::nullopt, "9:00 PM \u2013 close"},
+         std::nullopt, "9:00\u202FPM \u2013 close"},
         {"hard start until a time", Entry::StartTiming::Hard, Entry::EndTiming::Time, nine, halfPastTen, std::nullopt,
-         std::nullopt, "9:00 PM \u2013 10:30 PM"},
+         std::nullopt, "9:00\u202FPM \u2013 10:30\u202FPM"},
         {"hard start until advanced", Entry::StartTiming::Hard, Entry::EndTiming::Advance, nine, halfPastTen,
-         std::nullopt, std::nullopt, "9:00 PM"},
+         std::nullopt, std::nullopt, "9:00\u202FPM"},
         {"hard start with an unreadable end time", Entry::StartTiming::Hard, Entry::EndTiming::Time, nine,
-         QStringLiteral("soon"), std::nullopt, std::nullopt, "9:00 PM"},
+         QStringLiteral("soon"), std::nullopt, std::nullopt, "9:00\u202FPM"},
         {"hard start without a readable start", Entry::StartTiming::Hard, Entry::EndTiming::Close,
          QStringLiteral("nine"), std::nullopt, std::nullopt, std::nullopt, ""},
         {"in order until a time, not gone on", Entry::StartTiming::None, Entry::EndTiming::Time, std::nullopt,
-         halfPastTen, std::nullopt, std::nullopt, "In order, until 10:30 PM"},
+         halfPastTen, std::nullopt, std::nullopt, "In order, until 10:30\u202FPM"},
         {"in order until close", Entry::StartTiming::None, Entry::EndTiming::Close, std::nullopt, std::nullopt,
          std::nullopt, std::nullopt, "In order, until close"},
         {"in order until advanced", Entry::StartTiming::None, Entry::EndTiming::Advance, std::nullopt, halfPastTen,
          std::nullopt, std::nullopt, "In order"},
         {"soft, gone on and on now", Entry::StartTiming::Soft, Entry::EndTiming::Advance, nine, std::nullopt,
-         tenPastNine, Entry::Status::On, "On since 9:10 PM"},
+         tenPastNine, Entry::Status::On, "On since 9:10\u202FPM"},
         {"soft, gone on and done", Entry::StartTiming::Soft, Entry::EndTiming::Advance, nine, std::nullopt, tenPastNine,
-         Entry::Status::Done, "9:10 PM"},
+         Entry::Status::Done, "9:10\u202FPM"},
         {"none, gone on and on now", Entry::StartTiming::None, Entry::EndTiming::Close, std::nullopt, std::nullopt,
-         tenPastNine, Entry::Status::On, "On since 9:10 PM"},
+         tenPastNine, Entry::Status::On, "On since 9:10\u202FPM"},
         {"soft, not gone on", Entry::StartTiming::Soft, Entry::EndTiming::Close, nine, std::nullopt, std::nullopt,
-         std::nullopt, "Around 9:00 PM"},
+         std::nullopt, "Around 9:00\u202FPM"},
         {"soft without a start", Entry::StartTiming::Soft, Entry::EndTiming::Close, std::nullopt, std::nullopt,
          std::nullopt, std::nullopt, "In order"},
     };

@@ -1,4 +1,5 @@
-#include "StaffKitUI/ManagementTokens.h"
+#include "StaffKitUI/ManagementPalette.h"
+#include "StaffKitUI/StaffColors.h"
 
 #include "KitTestSupport.h"
 

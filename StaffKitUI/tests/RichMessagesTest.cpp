@@ -271,10 +271,10 @@ TEST(RichMessages, SpokenSentenceOfEachKind) {
         {automatic, false, "Automatic announcement from Main Room: Last call. Kitchen closes at 11."},
         {pinned, false, "Pinned announcement from Main Room: Last call. Kitchen closes at 11."},
         {plainAnnouncement, true, "Announcement from the venue: Doors. Open at 8."},
-        {endedSpecial, false, "Special from Main Room: Wings. Ended at 7:50 PM."},
+        {endedSpecial, false, "Special from Main Room: Wings. Ended at 7:50\u202FPM."},
         {soonSpecial, false, "Special from Main Room: Wings. Two for one. Ends in 4 minutes."},
         {openSpecial, false, "Special from Main Room: Wings. Two for one."},
-        {event, true, "Event: Jazz Night, Friday 9:30 PM at The Lantern. See you there. Opens the event."},
+        {event, true, "Event: Jazz Night, Friday 9:30\u202FPM at The Lantern. See you there. Opens the event."},
         {namelessEvent, false, "Event: Event at . Hello."},
         {eventWithout, false, "Event: Event."},
         {photo, true, "Photo from Ada: Look at this. Opens full screen."},
@@ -370,11 +370,11 @@ TEST(RichCardContent, SpecialFollowsItsClock) {
         bool outline;
     };
     const Case cases[] = {
-        {"ended ten minutes ago", -600, true, "Ended \u00B7 7:50 PM", "clock", Tone::Secondary, true, false, false},
-        {"ends exactly now", 0, true, "Ended \u00B7 8:00 PM", "clock", Tone::Secondary, true, false, false},
+        {"ended ten minutes ago", -600, true, "Ended \u00B7 7:50\u202FPM", "clock", Tone::Secondary, true, false, false},
+        {"ends exactly now", 0, true, "Ended \u00B7 8:00\u202FPM", "clock", Tone::Secondary, true, false, false},
         {"ends in 4 minutes", 4 * 60, true, "Special \u00B7 ends in 4 min", "clock.fill", Tone::Warning, false, true, true},
         {"ends in 30 minutes", 30 * 60, false, "Special \u00B7 ends in 30 min", "sparkles", Tone::Accent, false, false, false},
-        {"ends in 3 hours", 3 * 3600, true, "Special \u00B7 until 11 PM", "sparkles", Tone::Accent, false, false, true},
+        {"ends in 3 hours", 3 * 3600, true, "Special \u00B7 until 11\u202FPM", "sparkles", Tone::Accent, false, false, true},
         {"no end", std::nullopt, true, "Special", "sparkles", Tone::Accent, false, false, true},
     };
     for (const auto &c : cases) {
@@ -413,7 +413,7 @@ TEST(RichCardContent, EventCover) {
     const Case cases[] = {
         {"named, with a start, a place and a banner", QStringLiteral("Jazz Night"), QStringLiteral("2026-10-17T01:30:00.000Z"),
          QStringLiteral("The Lantern"), QStringLiteral("https://example.com/b.jpg"), false, true, "Jazz Night",
-         "Friday 9:30 PM", 64, "https://example.com/b.jpg"},
+         "Friday 9:30\u202FPM", 64, "https://example.com/b.jpg"},
         {"without name or start", std::nullopt, std::nullopt, QString(), std::nullopt, true, false, "An event", "", 14, ""},
         {"empty name, unreadable start, banner not a URL", QString(), QStringLiteral("2026-10-17"), QString(),
          QStringLiteral("::not a url"), false, false, "An event", "", 14, ""},
@@ -427,7 +427,7 @@ TEST(RichCardContent, EventCover) {
         const auto card = content(m, c.opens);
         EXPECT_EQ(card.kind, CardKind::Event) << c.what;
         EXPECT_EQ(card.eventName, QString::fromLatin1(c.shownName)) << c.what;
-        EXPECT_EQ(card.eventStartText, QString::fromLatin1(c.start)) << c.what;
+        EXPECT_EQ(card.eventStartText, QString::fromUtf8(c.start)) << c.what;
         EXPECT_EQ(card.eventStart.has_value(), c.topPadding == 64) << c.what;
         EXPECT_EQ(card.coverTopPadding, c.topPadding) << c.what;
         EXPECT_EQ(card.eventVenue, c.venue) << c.what;

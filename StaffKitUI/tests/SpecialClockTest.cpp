@@ -1,3 +1,4 @@
+#include "StaffKitUI/CountdownModel.h"
 #include "StaffKitUI/SpecialClock.h"
 
 #include "KitTestSupport.h"
@@ -31,16 +32,16 @@ TEST(SpecialClock, PhaseHeadingAndSpokenSentence) {
     const Case cases[] = {
         {std::nullopt, Phase::open(), "Special", ""},
         {in(3599), Phase::endingSoon(60, false), "Special \u00B7 ends in 60 min", "Ends in 60 minutes."},
-        {in(3600), Phase::running(), "Special \u00B7 until 9 PM", "Ends at 9 PM."},
+        {in(3600), Phase::running(), "Special \u00B7 until 9\u202FPM", "Ends at 9\u202FPM."},
         {in(299), Phase::endingSoon(5, true), "Special \u00B7 ends in 5 min", "Ends in 5 minutes."},
         {in(300), Phase::endingSoon(5, false), "Special \u00B7 ends in 5 min", "Ends in 5 minutes."},
         {in(1), Phase::endingSoon(1, true), "Special \u00B7 ends in 1 min", "Ends in 1 minute."},
         {in(0.2), Phase::endingSoon(1, true), "Special \u00B7 ends in 1 min", "Ends in 1 minute."},
         {in(61), Phase::endingSoon(2, true), "Special \u00B7 ends in 2 min", "Ends in 2 minutes."},
-        {in(0), Phase::ended(), "Ended \u00B7 8:00 PM", "Ended at 8:00 PM."},
-        {in(-600), Phase::ended(), "Ended \u00B7 7:50 PM", "Ended at 7:50 PM."},
-        {elevenPm, Phase::running(), "Special \u00B7 until 11 PM", "Ends at 11 PM."},
-        {quarterPast, Phase::running(), "Special \u00B7 until 11:15 PM", "Ends at 11:15 PM."},
+        {in(0), Phase::ended(), "Ended \u00B7 8:00\u202FPM", "Ended at 8:00\u202FPM."},
+        {in(-600), Phase::ended(), "Ended \u00B7 7:50\u202FPM", "Ended at 7:50\u202FPM."},
+        {elevenPm, Phase::running(), "Special \u00B7 until 11\u202FPM", "Ends at 11\u202FPM."},
+        {quarterPast, Phase::running(), "Special \u00B7 until 11:15\u202FPM", "Ends at 11:15\u202FPM."},
     };
     for (const auto &c : cases) {
         const std::string what = c.label;
@@ -56,10 +57,10 @@ TEST(SpecialClock, PhaseHeadingAndSpokenSentence) {
 TEST(SpecialClock, TheMinuteIsReadInTheVenuesZone) {
     // On the hour in UTC is half past in a zone with a 30-minute offset.
     const QDateTime onTheHour(QDate(2026, 10, 12), QTime(18, 0), Qt::UTC);
-    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone::utc(), us, false), QStringLiteral("6 PM"));
-    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone("Asia/Kolkata"), us, false), QStringLiteral("11:30 PM"));
-    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone::utc(), us, true), QStringLiteral("6:00 PM"));
-    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone::utc(), QLocale(QStringLiteral("de_DE")), false), QStringLiteral("18"));
+    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone::utc(), us, false), QStringLiteral("6\u202FPM"));
+    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone("Asia/Kolkata"), us, false), QStringLiteral("11:30\u202FPM"));
+    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone::utc(), us, true), QStringLiteral("6:00\u202FPM"));
+    EXPECT_EQ(SpecialClock::clockTime(onTheHour, QTimeZone::utc(), QLocale(QStringLiteral("de_DE")), false), QStringLiteral("18 Uhr"));
 }
 
 TEST(SpecialClock, RemainingText) {

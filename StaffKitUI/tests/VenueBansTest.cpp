@@ -1,10 +1,11 @@
-#include "StaffKitUI/VenueBans.h"
+#include "StaffKitUI/VenueBansModel.h"
 
 #include "KitTestSupport.h"
 
 #include "platform/Completion.h"
 #include "platform/testsupport/Run.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace staffkitui;
@@ -146,6 +147,23 @@ TEST_F(BansFixture, RowsShowNameDatesAndTheAutomaticBadge) {
     EXPECT_TRUE(rows->data(second, VenueBanRows::AvatarUrlRole).toUrl().isEmpty());
 }
 
+// A row's times keep their day period on their line: in US English ICU's narrow no-break space,
+// never an ordinary space that lets "PM" wrap onto a line of its own, stands before it. The rows
+// read the user's locale (pinned here) and zone (the machine's: only the shape is checked).
+TEST_F(BansFixture, RowTimesKeepTheirDayPeriodOnTheirLine) {
+    struct PinnedLocale {
+        QLocale previous;
+        PinnedLocale() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+        ~PinnedLocale() { QLocale::setDefault(previous); }
+    } pinned;
+    model->load();
+    answer({ban(QStringLiteral("b1"), QStringLiteral("Ada"), QStringLiteral("2026-10-18T18:00:00.000Z"))});
+    const QString detail = model->rows()->data(model->rows()->index(0), VenueBanRows::DetailRole).toString();
+    static const QRegularExpression shape(QStringLiteral(
+        "^Banned Oct 1[12], 2026, \\d{1,2}:\\d{2}\u202F[AP]M \u00B7 until Oct 1[89], 2026, \\d{1,2}:\\d{2}\u202F[AP]M$"));
+    EXPECT_TRUE(shape.match(detail).hasMatch()) << detail.toStdString();
+}
+
 TEST(BanDates, ReadAsIso8601WithOrWithoutFractionsElseShownAsReceived) {
     const QLocale us(QStringLiteral("en_US"));
     const QTimeZone utc = QTimeZone::utc();
@@ -154,17 +172,17 @@ TEST(BanDates, ReadAsIso8601WithOrWithoutFractionsElseShownAsReceived) {
         const char *shown;
     };
     const Case cases[] = {
-        {"2026-10-11T18:05:00Z", "Oct 11, 2026, 6:05 PM"},
-        {"2026-10-11T18:05:00.250Z", "Oct 11, 2026, 6:05 PM"},
-        {"2026-10-11T20:05:00+02:00", "Oct 11, 2026, 6:05 PM"},
+        {"2026-10-11T18:05:00Z", "Oct 11, 2026, 6:05\u202FPM"},
+        {"2026-10-11T18:05:00.250Z", "Oct 11, 2026, 6:05\u202FPM"},
+        {"2026-10-11T20:05:00+02:00", "Oct 11, 2026, 6:05\u202FPM"},
         {"last tuesday", "last tuesday"},
         {"", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(banDateText(QString::fromLatin1(c.text), utc, us), QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(banDateText(QString::fromLatin1(c.text), utc, us), QString::fromUtf8(c.shown)) << c.text;
     }
     VenueBan automatic = ban(QStringLiteral("b"), QStringLiteral("Cy"), QStringLiteral("soon"));
-    EXPECT_EQ(banDetailText(automatic, utc, us), QStringLiteral("Banned Oct 11, 2026, 6:00 PM \u00B7 until soon"));
+    EXPECT_EQ(banDetailText(automatic, utc, us), QStringLiteral("Banned Oct 11, 2026, 6:00\u202FPM \u00B7 until soon"));
 }
 
 TEST_F(BansFixture, UnbanAsksFirstThenRemovesTheRowAndAnnouncesOnce) {
@@ -256,6 +274,7 @@ TEST_F(BansFixture, TheViewFollowsTheModel) {
     ASSERT_EQ(badges.size(), 2);
     EXPECT_EQ(badges[0]->isVisible() + badges[1]->isVisible(), 1);
     EXPECT_TRUE(harness.text(QStringLiteral("bansFooter")).startsWith(QStringLiteral("People banned from The Lantern")));
+    harness.saveScreenshot(QStringLiteral("venue-bans.png"));
 
     QSignalSpy dismissed(model.get(), &VenueBansModel::dismissRequested);
     QMetaObject::invokeMethod(harness.find(QStringLiteral("doneButton")), "clicked");

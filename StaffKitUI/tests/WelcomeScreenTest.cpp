@@ -1,4 +1,4 @@
-#include "StaffKitUI/WelcomeScreen.h"
+#include "StaffKitUI/WelcomeRules.h"
 
 #include "KitTestSupport.h"
 #include "platform/ui/SymbolCatalog.h"

@@ -53,7 +53,9 @@ const QHash<QString, char32_t> &table() {
         {QStringLiteral("music.note.list"), 0xF411},                 // playlist-play
         {QStringLiteral("lock.fill"), 0xF33E},                       // lock
         {QStringLiteral("clock"), 0xF150},                           // clock
-        {QStringLiteral("clock.fill"), 0xF150},                      // clock
+        // The font has no filled clock: the urgent special's clock carries the alert mark so that it
+        // never looks like the ended special's plain clock.
+        {QStringLiteral("clock.fill"), 0xF5CE},                      // clock-alert
         {QStringLiteral("clock.arrow.circlepath"), 0xF2DA},          // history
         {QStringLiteral("pin.fill"), 0xF403},                        // pin
         {QStringLiteral("bolt.fill"), 0xF241},                       // flash

@@ -2,6 +2,7 @@
 #include "platform/ui/Typography.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
@@ -36,4 +37,18 @@ TEST(SymbolCatalog, AnUnknownNameDrawsNothingAndIsRemembered) {
 TEST(SymbolCatalog, TheFamilyIsTheBundledIconFont) {
     ASSERT_TRUE(Typography::loadBundledFonts());
     EXPECT_EQ(SymbolCatalog::family(), QStringLiteral("Material Design Icons"));
+}
+
+// An urgent special ("clock.fill") must not look like an ended one ("clock").
+TEST(SymbolCatalog, TheUrgentClockDrawsAnotherGlyphThanThePlainOne) {
+    QFile file(QStringLiteral(":/corvanta/fonts/materialdesignicons-webfont.ttf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QRawFont font(file.readAll(), 16);
+    ASSERT_TRUE(font.isValid());
+    const auto plain = font.glyphIndexesForString(SymbolCatalog::glyph(QStringLiteral("clock")));
+    const auto urgent = font.glyphIndexesForString(SymbolCatalog::glyph(QStringLiteral("clock.fill")));
+    ASSERT_EQ(plain.size(), 1);
+    ASSERT_EQ(urgent.size(), 1);
+    EXPECT_NE(plain[0], urgent[0]);
+    EXPECT_NE(font.pathForGlyph(plain[0]), font.pathForGlyph(urgent[0]));
 }

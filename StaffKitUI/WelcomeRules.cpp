@@ -1,4 +1,4 @@
-#include "WelcomeScreen.h"
+#include "WelcomeRules.h"
 
 #include <QVariantMap>
 

@@ -1,10 +1,9 @@
-#include "VenueBans.h"
+#include "VenueBansModel.h"
 
-#include "Components.h"
+#include "StaffComponents.h"
 
 #include "StaffKitServices/CivilDate.h"
 #include "platform/Network.h"
-#include "platform/ui/LocaleText.h"
 
 #include <algorithm>
 
@@ -12,7 +11,7 @@ namespace staffkitui {
 
 QString banDateText(const QString &text, const QTimeZone &zone, const QLocale &locale) {
     if (const auto instant = staffkit::CivilDate::iso8601Date(text)) {
-        return platform::ui::abbreviatedDateTime(*instant, zone, locale);
+        return staffkit::CivilDate::label(*instant, QStringLiteral("yMMMdjmm"), zone, locale);
     }
     return text;
 }

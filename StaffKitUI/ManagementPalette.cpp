@@ -1,8 +1,6 @@
-#include "ManagementTokens.h"
+#include "ManagementPalette.h"
 
-#include <QCoreApplication>
 #include <QHashFunctions>
-#include <QJSEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -41,37 +39,6 @@ double ManagementPalette::contrastRatio(quint32 first, quint32 second) {
     const double a = luminance(first);
     const double b = luminance(second);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-StaffColors::StaffColors(QObject *parent) : QObject(parent) {
-    connect(Appearance::instance(), &Appearance::changed, this, &StaffColors::changed);
-}
-
-StaffColors *StaffColors::instance() {
-    static StaffColors *shared = new StaffColors(QCoreApplication::instance());
-    return shared;
-}
-
-StaffColors *StaffColors::create(QQmlEngine *, QJSEngine *) {
-    auto *shared = instance();
-    QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
-    return shared;
-}
-
-bool StaffColors::cardBorder() const { return !Appearance::instance()->isDark(); }
-
-QColor StaffColors::hierarchicalSecondary() const {
-    return Appearance::instance()->isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
-}
-
-QColor StaffColors::hierarchicalQuaternary() const {
-    return Appearance::instance()->isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
-}
-
-QColor StaffColors::material() const {
-    QColor color = surface();
-    color.setAlphaF(0.94);
-    return color;
 }
 
 } // namespace staffkitui

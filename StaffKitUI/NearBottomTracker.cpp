@@ -1,4 +1,4 @@
-#include "ChatTranscriptControls.h"
+#include "NearBottomTracker.h"
 
 #include <QVariant>
 

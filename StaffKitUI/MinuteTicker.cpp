@@ -1,0 +1,42 @@
+#include "MinuteTicker.h"
+
+#include "platform/ui/ViewClock.h"
+
+namespace staffkitui {
+
+MinuteTicker::MinuteTicker(QObject *owner, std::function<void()> tick) : m_owner(owner), m_tick(std::move(tick)) {}
+
+MinuteTicker::~MinuteTicker() { stop(); }
+
+void MinuteTicker::start() {
+    stop();
+    m_running = std::make_unique<platform::CancellationSource>();
+    run(QPointer<QObject>(m_owner), m_tick, m_running->token());
+}
+
+void MinuteTicker::stop() {
+    if (m_running) {
+        m_running->cancel();
+        m_running.reset();
+    }
+}
+
+QCoro::Task<void> MinuteTicker::run(QPointer<QObject> owner, std::function<void()> tick,
+                                    platform::CancellationToken token) {
+    const auto clock = platform::ui::viewClock();
+    while (owner && !token.isCancelled()) {
+        // Sleep to the next whole minute of the wall clock.
+        const qint64 intoMinute = clock->now().toMSecsSinceEpoch() % 60000;
+        try {
+            co_await clock->sleep(platform::Milliseconds(60000 - intoMinute), token);
+        } catch (...) {
+            co_return;
+        }
+        if (!owner || token.isCancelled()) {
+            co_return;
+        }
+        tick();
+    }
+}
+
+} // namespace staffkitui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Cancellation.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace staffkitui {
+
+// Calls `tick` at every whole minute of the views' clock, from `start` until `stop`, the next
+// `start` or the ticker's end. A view model holds one as a member and passes itself as the owner:
+// a tick never reaches an owner that is gone.
+class MinuteTicker {
+public:
+    MinuteTicker(QObject *owner, std::function<void()> tick);
+    ~MinuteTicker();
+    MinuteTicker(const MinuteTicker &) = delete;
+    MinuteTicker &operator=(const MinuteTicker &) = delete;
+
+    // (Re)starts the ticks; the first comes at the next minute boundary.
+    void start();
+    void stop();
+    bool isRunning() const { return m_running != nullptr; }
+
+private:
+    static QCoro::Task<void> run(QPointer<QObject> owner, std::function<void()> tick,
+                                 platform::CancellationToken token);
+
+    QObject *m_owner;
+    std::function<void()> m_tick;
+    std::unique_ptr<platform::CancellationSource> m_running;
+};
+
+} // namespace staffkitui
