@@ -141,7 +141,7 @@ TEST_F(VenueOperationsPeerTest, PostingEditingAndEndingMessages) {
     EXPECT_EQ(sent->title, QStringLiteral("Tonight"));
     const auto send = only(QStringLiteral("QuilletSendMessage"));
     EXPECT_EQ(send.document, VenueChatOperations::sendDocument());
-    EXPECT_EQ(send.variables, object(R"j({"input": {"quilletId": "venue-quillet", "message": "Sign-ups close at ten",
+    EXPECT_EQ(send.variables, object(R"j({"input": {"venueId": "venue-quillet", "message": "Sign-ups close at ten",
         "asVenue": true, "pinned": false, "kind": "ANNOUNCEMENT", "title": "Tonight"}})j"));
 
     standIn.answer(QStringLiteral("QuilletUpdateMessage"),
@@ -173,15 +173,15 @@ TEST_F(VenueOperationsPeerTest, TemplateMutationsAndBans) {
         {VenueChatOperations::removeMessageOperation(QStringLiteral("m-1")).document, object(R"j({"input": {"id": "m-1"}})j")},
         {VenueChatOperations::pinMessageOperation(QStringLiteral("m-2"), true).document,
          object(R"j({"input": {"id": "m-2", "pinned": true}})j")},
-        {VenueChatOperations::clearChatOperation(quilletId).document, object(R"j({"input": {"quilletId": "venue-quillet"}})j")},
+        {VenueChatOperations::clearChatOperation(quilletId).document, object(R"j({"input": {"venueId": "venue-quillet"}})j")},
         {VenueChatOperations::moderateOperation(quilletId, QString(), QString()).document,
-         object(R"j({"input": {"quilletId": "venue-quillet", "userId": "user-bo", "action": "BAN"}})j")},
+         object(R"j({"input": {"venueId": "venue-quillet", "userId": "user-bo", "action": "BAN"}})j")},
         {VenueChatOperations::moderateOperation(quilletId, QString(), QString()).document,
-         object(R"j({"input": {"quilletId": "venue-quillet", "userId": "user-bo", "action": "UNBAN"}})j")},
+         object(R"j({"input": {"venueId": "venue-quillet", "userId": "user-bo", "action": "UNBAN"}})j")},
         {VenueEventOperations::deleteEventOperation(QString()).document, object(R"j({"input": {"id": "ev-1"}})j")},
         {VenueEventOperations::deleteSeriesOperation(QString()).document, object(R"j({"input": {"id": "series-1"}})j")},
         {VenueEventOperations::saveSeriesOperation(std::nullopt, quilletId, fields).document,
-         object(R"j({"input": {"eventSeries": {"name": "Open Mic", "ownerVenueId": "venue-quillet", "quilletId": "venue-quillet"}}})j")},
+         object(R"j({"input": {"eventSeries": {"name": "Open Mic", "ownerVenueId": "venue-quillet", "venueId": "venue-quillet"}}})j")},
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first.toStdString());
@@ -317,7 +317,7 @@ TEST_F(VenueOperationsPeerTest, EventsSeriesAndPeople) {
     EXPECT_EQ(run(VenueEventOperations::saveEvent(*session, QStringLiteral("ev-1"), quilletId, fields)).id, QStringLiteral("ev-1"));
     const auto saves = standIn.graphQLRequests(QStringLiteral("QuilletEventSave"));
     ASSERT_EQ(saves.size(), 2);
-    EXPECT_EQ(saves[0].variables, object(R"j({"input": {"event": {"name": "Open Mic", "quilletId": "venue-quillet"}}})j"));
+    EXPECT_EQ(saves[0].variables, object(R"j({"input": {"event": {"name": "Open Mic", "venueId": "venue-quillet"}}})j"));
     EXPECT_EQ(saves[1].variables, object(R"j({"input": {"id": "ev-1", "event": {"name": "Open Mic"}}})j"));
 
     standIn.answer(QStringLiteral("QuilletEventSave"),

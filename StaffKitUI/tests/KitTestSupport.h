@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QTimeZone>
+
 namespace kittest {
+
+// The locale and zone the kit's texts are pinned to in tests.
+inline const QLocale us(QStringLiteral("en_US"));
+inline const QTimeZone newYork("America/New_York");
 
 inline QColor rgb(quint32 value) { return platform::ui::rgb(value); }
 

@@ -11,14 +11,14 @@ using Entry = LineupEntry;
 
 namespace {
 
-const QTimeZone newYork("America/New_York");
-const QLocale us(QStringLiteral("en_US"));
+using kittest::newYork;
+using kittest::us;
 // 22:00 in New York.
-const QDateTime now(QDate(2026, 10, 12), QTime(2, 0), Qt::UTC);
+const QDateTime lineupNow(QDate(2026, 10, 12), QTime(2, 0), Qt::UTC);
 
-// An ISO 8601 text `minutes` from now.
+// An ISO 8601 text `minutes` from lineupNow.
 QString at(int minutes, bool fraction = false) {
-    return now.addSecs(minutes * 60).toString(fraction ? Qt::ISODateWithMs : Qt::ISODate);
+    return lineupNow.addSecs(minutes * 60).toString(fraction ? Qt::ISODateWithMs : Qt::ISODate);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ TEST(LineupBasics, OnNowAndDone) {
         {"done by status before its end", Entry::Status::Done, at(-30), at(30), false, true},
         {"started, no end", std::nullopt, at(-10), std::nullopt, true, false},
         {"started, ends later", std::nullopt, at(-10, true), at(10, true), true, false},
-        {"started, ends exactly now", std::nullopt, at(-10), at(0), false, true},
+        {"started, ends exactly lineupNow", std::nullopt, at(-10), at(0), false, true},
         {"not started yet", std::nullopt, at(5), at(60), false, false},
         {"no start at all", std::nullopt, std::nullopt, at(-5), false, true},
         {"unreadable dates count as absent", std::nullopt, QStringLiteral("tonight"), QStringLiteral("later"), false, false},
@@ -77,8 +77,8 @@ TEST(LineupBasics, OnNowAndDone) {
         e.status = c.status;
         e.startsAt = c.startsAt;
         e.endsAt = c.endsAt;
-        EXPECT_EQ(LineupBasics::isOn(e, now), c.on) << c.what;
-        EXPECT_EQ(LineupBasics::isDone(e, now), c.done) << c.what;
+        EXPECT_EQ(LineupBasics::isOn(e, lineupNow), c.on) << c.what;
+        EXPECT_EQ(LineupBasics::isDone(e, lineupNow), c.done) << c.what;
     }
 }
 
@@ -121,11 +121,11 @@ TEST(LineupBasics, TimingPhrase) {
          std::nullopt, std::nullopt, "In order, until close"},
         {"in order until advanced", Entry::StartTiming::None, Entry::EndTiming::Advance, std::nullopt, halfPastTen,
          std::nullopt, std::nullopt, "In order"},
-        {"soft, gone on and on now", Entry::StartTiming::Soft, Entry::EndTiming::Advance, nine, std::nullopt,
+        {"soft, gone on and on lineupNow", Entry::StartTiming::Soft, Entry::EndTiming::Advance, nine, std::nullopt,
          tenPastNine, Entry::Status::On, "On since 9:10\u202FPM"},
         {"soft, gone on and done", Entry::StartTiming::Soft, Entry::EndTiming::Advance, nine, std::nullopt, tenPastNine,
          Entry::Status::Done, "9:10\u202FPM"},
-        {"none, gone on and on now", Entry::StartTiming::None, Entry::EndTiming::Close, std::nullopt, std::nullopt,
+        {"none, gone on and on lineupNow", Entry::StartTiming::None, Entry::EndTiming::Close, std::nullopt, std::nullopt,
          tenPastNine, Entry::Status::On, "On since 9:10\u202FPM"},
         {"soft, not gone on", Entry::StartTiming::Soft, Entry::EndTiming::Close, nine, std::nullopt, std::nullopt,
          std::nullopt, "Around 9:00\u202FPM"},
@@ -140,7 +140,7 @@ TEST(LineupBasics, TimingPhrase) {
         e.endsAt = c.endsAt;
         e.wentOnAt = c.wentOnAt;
         e.status = c.status;
-        EXPECT_EQ(LineupBasics::timingPhrase(e, newYork, now, us), QString::fromUtf8(c.phrase)) << c.what;
+        EXPECT_EQ(LineupBasics::timingPhrase(e, newYork, lineupNow, us), QString::fromUtf8(c.phrase)) << c.what;
     }
 }
 

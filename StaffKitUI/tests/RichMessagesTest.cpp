@@ -16,10 +16,10 @@ using Tone = OverlineTone::Tone;
 
 namespace {
 
-const QLocale us(QStringLiteral("en_US"));
-const QTimeZone newYork("America/New_York");
+using kittest::us;
+using kittest::newYork;
 // 20:00 in New York on Sunday 11 October 2026.
-const QDateTime now(QDate(2026, 10, 12), QTime(0, 0), Qt::UTC);
+const QDateTime messagesNow(QDate(2026, 10, 12), QTime(0, 0), Qt::UTC);
 
 VenueChatMessage message(const char *kind) {
     VenueChatMessage m;
@@ -57,7 +57,7 @@ SharedChatEvent sharedEvent(std::optional<QString> name, std::optional<QString> 
 QString iso(const QDateTime &instant) { return instant.toUTC().toString(Qt::ISODateWithMs); }
 
 RichCardContent content(const VenueChatMessage &m, bool opens = false, std::optional<QImage> local = std::nullopt,
-                        QDateTime at = now) {
+                        QDateTime at = messagesNow) {
     return RichCardContent::make(m, newYork, opens, local, at, at, us);
 }
 
@@ -156,18 +156,18 @@ TEST(RichMessages, EndOfASpecial) {
     };
     const Case cases[] = {
         {"no end", "SPECIAL", std::nullopt, std::nullopt, false},
-        {"exactly now", "SPECIAL", QStringLiteral("2026-10-12T00:00:00Z"), now, true},
-        {"with fractional seconds, just after now", "SPECIAL", QStringLiteral("2026-10-12T00:00:00.500Z"),
-         now.addMSecs(500), false},
-        {"an offset, an hour ago", "SPECIAL", QStringLiteral("2026-10-11T19:00:00-04:00"), now.addSecs(-3600), true},
+        {"exactly messagesNow", "SPECIAL", QStringLiteral("2026-10-12T00:00:00Z"), messagesNow, true},
+        {"with fractional seconds, just after messagesNow", "SPECIAL", QStringLiteral("2026-10-12T00:00:00.500Z"),
+         messagesNow.addMSecs(500), false},
+        {"an offset, an hour ago", "SPECIAL", QStringLiteral("2026-10-11T19:00:00-04:00"), messagesNow.addSecs(-3600), true},
         {"unreadable", "SPECIAL", QStringLiteral("tonight"), std::nullopt, false},
-        {"not a special", "ANNOUNCEMENT", QStringLiteral("2026-10-11T00:00:00Z"), now.addDays(-1), false},
+        {"not a special", "ANNOUNCEMENT", QStringLiteral("2026-10-11T00:00:00Z"), messagesNow.addDays(-1), false},
     };
     for (const auto &c : cases) {
         auto m = message(c.kind);
         m.endsAt = c.endsAt;
         EXPECT_EQ(RichMessages::endDate(m), c.end) << c.what;
-        EXPECT_EQ(RichMessages::isEndedSpecial(m, now), c.ended) << c.what;
+        EXPECT_EQ(RichMessages::isEndedSpecial(m, messagesNow), c.ended) << c.what;
     }
 }
 
@@ -213,10 +213,10 @@ TEST(RichMessages, SpokenSentenceOfEachKind) {
 
     auto endedSpecial = titled("SPECIAL", QStringLiteral("Wings"));
     endedSpecial.name = QStringLiteral("Main Room");
-    endedSpecial.endsAt = iso(now.addSecs(-600));
+    endedSpecial.endsAt = iso(messagesNow.addSecs(-600));
     endedSpecial.body = QStringLiteral("");
     auto soonSpecial = endedSpecial;
-    soonSpecial.endsAt = iso(now.addSecs(4 * 60));
+    soonSpecial.endsAt = iso(messagesNow.addSecs(4 * 60));
     soonSpecial.body = QStringLiteral("Two for one");
     auto openSpecial = soonSpecial;
     openSpecial.endsAt.reset();
@@ -243,7 +243,7 @@ TEST(RichMessages, SpokenSentenceOfEachKind) {
     trivia.prompt->number = 2;
     trivia.prompt->total = 5;
     trivia.prompt->answer = QStringLiteral("Jupiter");
-    trivia.prompt->revealAt = iso(now.addSecs(600));
+    trivia.prompt->revealAt = iso(messagesNow.addSecs(600));
     auto card = message("PROMPT");
     card.prompt = frame("OPEN", "Name a song");
     card.prompt->shownAs = QStringLiteral("CARD");
@@ -254,7 +254,7 @@ TEST(RichMessages, SpokenSentenceOfEachKind) {
     auto tonight = message("PROMPT");
     tonight.prompt = frame("OPEN", "Who sang first.");
     auto bare = message("PROMPT");
-    bare.message = QStringLiteral("What now?");
+    bare.message = QStringLiteral("What messagesNow?");
 
     auto text = message("TEXT");
     text.name = QStringLiteral("Ada");
@@ -283,12 +283,12 @@ TEST(RichMessages, SpokenSentenceOfEachKind) {
         {trivia, false, "Trivia, 2 of 5 from the audience: Which planet is largest? Answer: Jupiter."},
         {card, false, "Prompt, 1 of 3 from Bo: Name a song."},
         {tonight, false, "Tonight's prompt from the audience: Who sang first."},
-        {bare, false, "the venue: What now?"},
+        {bare, false, "the venue: What messagesNow?"},
         {text, false, "Ada: hi"},
         {blank, false, "the venue:    "},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(RichMessages::cardAccessibilityLabel(c.message, now, newYork, c.opens, us), QString::fromUtf8(c.spoken));
+        EXPECT_EQ(RichMessages::cardAccessibilityLabel(c.message, messagesNow, newYork, c.opens, us), QString::fromUtf8(c.spoken));
     }
 }
 
@@ -360,7 +360,7 @@ TEST(RichCardContent, AnnouncementLayoutForEveryKindWithoutItsOwn) {
 TEST(RichCardContent, SpecialFollowsItsClock) {
     struct Case {
         const char *what;
-        std::optional<qint64> endsIn; // seconds from now
+        std::optional<qint64> endsIn; // seconds from messagesNow
         bool postedAsVenue;
         const char *overline;
         const char *symbol;
@@ -371,7 +371,7 @@ TEST(RichCardContent, SpecialFollowsItsClock) {
     };
     const Case cases[] = {
         {"ended ten minutes ago", -600, true, "Ended \u00B7 7:50\u202FPM", "clock", Tone::Secondary, true, false, false},
-        {"ends exactly now", 0, true, "Ended \u00B7 8:00\u202FPM", "clock", Tone::Secondary, true, false, false},
+        {"ends exactly messagesNow", 0, true, "Ended \u00B7 8:00\u202FPM", "clock", Tone::Secondary, true, false, false},
         {"ends in 4 minutes", 4 * 60, true, "Special \u00B7 ends in 4 min", "clock.fill", Tone::Warning, false, true, true},
         {"ends in 30 minutes", 30 * 60, false, "Special \u00B7 ends in 30 min", "sparkles", Tone::Accent, false, false, false},
         {"ends in 3 hours", 3 * 3600, true, "Special \u00B7 until 11\u202FPM", "sparkles", Tone::Accent, false, false, true},
@@ -381,7 +381,7 @@ TEST(RichCardContent, SpecialFollowsItsClock) {
         auto m = titled("SPECIAL", QStringLiteral("Wings"));
         m.postedAsVenue = c.postedAsVenue;
         if (c.endsIn) {
-            m.endsAt = iso(now.addSecs(*c.endsIn));
+            m.endsAt = iso(messagesNow.addSecs(*c.endsIn));
         }
         const auto card = content(m);
         EXPECT_EQ(card.kind, CardKind::Special) << c.what;
@@ -462,7 +462,7 @@ TEST(RichCardContent, PromptAndTrivia) {
     trivia.prompt->number = 2;
     trivia.prompt->total = 5;
     trivia.prompt->answer = QStringLiteral("Jupiter");
-    trivia.prompt->revealAt = iso(now.addSecs(3600));
+    trivia.prompt->revealAt = iso(messagesNow.addSecs(3600));
     auto unanswered = trivia;
     unanswered.prompt->answer = QString();
     auto conversation = message("PROMPT");
@@ -470,7 +470,7 @@ TEST(RichCardContent, PromptAndTrivia) {
     conversation.prompt->answer = QStringLiteral("never shown");
     conversation.postedAsVenue = true;
     auto bare = message("PROMPT");
-    bare.message = QStringLiteral("What now?");
+    bare.message = QStringLiteral("What messagesNow?");
     struct Case {
         const char *what;
         VenueChatMessage message;
@@ -487,7 +487,7 @@ TEST(RichCardContent, PromptAndTrivia) {
          "Which planet is largest?", true, ""},
         {"conversation prompt", conversation, "Tonight's prompt", "bubble.left.and.bubble.right.fill", "Best song tonight?",
          false, ""},
-        {"no frame", bare, "Prompt", "bubble.left.and.bubble.right.fill", "What now?", false, ""},
+        {"no frame", bare, "Prompt", "bubble.left.and.bubble.right.fill", "What messagesNow?", false, ""},
     };
     for (const auto &c : cases) {
         const auto card = content(c.message);
@@ -579,10 +579,10 @@ using kittest::KitTest;
 
 TEST_F(KitTest, SpecialCardMovesThroughItsPhasesAtMinuteBoundaries) {
     // 19:55:30 in New York; the special ends at 20:00.
-    auto clock = std::make_shared<platform::FakeClock>(now.addSecs(-270));
+    auto clock = std::make_shared<platform::FakeClock>(messagesNow.addSecs(-270));
     platform::ui::setViewClock(clock);
     auto m = titled("SPECIAL", QStringLiteral("Wings"));
-    m.endsAt = iso(now);
+    m.endsAt = iso(messagesNow);
     m.postedAsVenue = true;
     RichCardModel model;
     model.setTimeZone(newYork);
@@ -605,7 +605,7 @@ TEST_F(KitTest, SpecialCardMovesThroughItsPhasesAtMinuteBoundaries) {
     EXPECT_TRUE(model.sunken());
 
     // A fixed time holds the card still, while the spoken sentence keeps the real time.
-    model.setNow(now.addSecs(-3 * 3600));
+    model.setNow(messagesNow.addSecs(-3 * 3600));
     EXPECT_EQ(model.overlineSymbol(), QStringLiteral("sparkles"));
     clock->advance(std::chrono::minutes(1));
     EXPECT_EQ(model.overlineSymbol(), QStringLiteral("sparkles"));

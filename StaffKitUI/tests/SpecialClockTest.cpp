@@ -10,12 +10,12 @@ using Phase = SpecialClock::Phase;
 
 namespace {
 
-const QLocale us(QStringLiteral("en_US"));
-const QTimeZone newYork("America/New_York");
+using kittest::us;
+using kittest::newYork;
 // 20:00 in New York.
-const QDateTime now(QDate(2026, 10, 12), QTime(0, 0), Qt::UTC);
+const QDateTime clockNow(QDate(2026, 10, 12), QTime(0, 0), Qt::UTC);
 
-std::optional<QDateTime> in(double seconds) { return now.addMSecs(static_cast<qint64>(seconds * 1000)); }
+std::optional<QDateTime> in(double seconds) { return clockNow.addMSecs(static_cast<qint64>(seconds * 1000)); }
 
 } // namespace
 
@@ -45,9 +45,9 @@ TEST(SpecialClock, PhaseHeadingAndSpokenSentence) {
     };
     for (const auto &c : cases) {
         const std::string what = c.label;
-        EXPECT_EQ(SpecialClock::phase(c.end, now), c.phase) << what;
-        EXPECT_EQ(SpecialClock::label(c.end, now, newYork, us), QString::fromUtf8(c.label)) << what;
-        EXPECT_EQ(SpecialClock::spokenText(c.end, now, newYork, us), QString::fromUtf8(c.spoken)) << what;
+        EXPECT_EQ(SpecialClock::phase(c.end, clockNow), c.phase) << what;
+        EXPECT_EQ(SpecialClock::label(c.end, clockNow, newYork, us), QString::fromUtf8(c.label)) << what;
+        EXPECT_EQ(SpecialClock::spokenText(c.end, clockNow, newYork, us), QString::fromUtf8(c.spoken)) << what;
     }
     EXPECT_TRUE(Phase::endingSoon(4, true).isUrgent());
     EXPECT_FALSE(Phase::endingSoon(5, false).isUrgent());
@@ -72,7 +72,7 @@ TEST(SpecialClock, RemainingText) {
                           {7200, "2 h"},    {3599, "1 h"},      {-30, "0 min"}, {0, "0 min"},
                           {1, "1 min"},     {7199, "2 h"},         {5400, "1 h 30 min"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(SpecialClock::remainingText(now.addSecs(c.seconds), now), QString::fromLatin1(c.text)) << c.seconds;
+        EXPECT_EQ(SpecialClock::remainingText(clockNow.addSecs(c.seconds), clockNow), QString::fromLatin1(c.text)) << c.seconds;
     }
 }
 
