@@ -105,7 +105,7 @@ RestReply RestReply::empty(int status) { return RestReply{status, {}, {}}; }
 // ---- set-up
 
 StandIn::StandIn(std::shared_ptr<platform::Clock> clock, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock)), m_server(new platform::HttpServer(this)),
+    : QObject(parent), m_clock(std::move(clock)), m_server(new platform::HttpServer(m_clock, this)),
       m_cable(new CableHub(m_clock, this)) {
     m_server->setHandler([this](const platform::HttpRequest &request, platform::HttpResponder responder) {
         handle(request, std::move(responder));

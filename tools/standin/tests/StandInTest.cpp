@@ -689,3 +689,20 @@ TEST_F(StandInTest, TheRequestLogKeepsTheNewestBodiesWithinItsLimits) {
     EXPECT_EQ(messages.last().text.size(), 1024);
     EXPECT_LE(standIn.recordedBytes(), 16 * 1024);
 }
+
+TEST_F(StandInTest, PartialRequestsAreDroppedOnTheStandInsClock) {
+    ASSERT_TRUE(standIn.server().requestTimeout());
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 20; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, standIn.baseUrl().port());
+        socket->write("POST /v1/token HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n{\"half\":");
+        held.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return clock->pendingSleepers() == 20 && clock->nextWakeIn() == standIn.server().requestTimeout(); }));
+    clock->advance(*standIn.server().requestTimeout());
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+        return std::all_of(held.begin(), held.end(), [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    }));
+    EXPECT_TRUE(standIn.requests().isEmpty());
+}
