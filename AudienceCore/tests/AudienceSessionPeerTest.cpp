@@ -6,13 +6,9 @@
 #include "standin/StandIn.h"
 
 #include "platform/Clock.h"
-#include "platform/Json.h"
-#include "platform/Network.h"
 #include "platform/testsupport/Run.h"
 
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkRequest>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +32,9 @@ protected:
                                                     corvanta::GraphQLCachePolicy::networkOnly(), clock);
     }
 
-    // What the person's browser does with the authorize address: the platform's page answers with
-    // a redirect to the app's callback, which the system hands to the app.
-    QUrl approveInBrowser(const QUrl &authorize) {
-        QNetworkRequest request(authorize);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        const platform::HttpResponse page = run(platform::send(*network, request, "GET"));
-        EXPECT_EQ(page.status, 302);
-        return QUrl::fromEncoded(page.header("Location"));
-    }
+    QUrl approveInBrowser(const QUrl &authorize) { return run(standin::StandIn::callbackFrom(*network, authorize)); }
 
-    QJsonObject lastBody(const QString &path) const {
-        const auto requests = standIn.requests(path);
-        return requests.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(requests.last().body).object();
-    }
+    QJsonObject lastBody(const QString &path) const { return standIn.requests(path).last().bodyObject(); }
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::shared_ptr<QNetworkAccessManager> network = std::make_shared<QNetworkAccessManager>();

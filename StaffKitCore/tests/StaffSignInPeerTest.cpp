@@ -7,16 +7,15 @@
 
 #include "standin/StandIn.h"
 
+#include "SessionEnds.h"
+
 #include "AudienceCore/testsupport/ExpectError.h"
 
 #include "platform/Clock.h"
-#include "platform/Network.h"
 #include "platform/SecretStore.h"
 #include "platform/testsupport/Run.h"
 
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkRequest>
 
 #include <gtest/gtest.h>
 
@@ -46,30 +45,13 @@ protected:
         return credential ? credential->userId : QString();
     }
 
-    // The platform's Instagram page in the person's browser, approved at once: its redirect is the
-    // app's callback.
     QString approveInBrowser(const QUrl &authorize) {
-        QNetworkRequest request(authorize);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        const platform::HttpResponse page = run(platform::send(*network, request, "GET"));
-        EXPECT_EQ(page.status, 302);
-        return QString::fromUtf8(page.header("Location"));
+        return run(standin::StandIn::callbackFrom(*network, authorize)).toString(QUrl::FullyEncoded);
     }
 
-    QJsonObject lastBody(const QString &path) const {
-        const auto requests = standIn.requests(path);
-        return requests.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(requests.last().body).object();
-    }
+    QJsonObject lastBody(const QString &path) const { return standIn.requests(path).last().bodyObject(); }
 
-    std::shared_ptr<int> countEnds() {
-        auto count = std::make_shared<int>(0);
-        testsupport::start([](staffcore::NewestOnlyStream<staffcore::SessionEnd> stream, std::shared_ptr<int> n) -> QCoro::Task<void> {
-            while (co_await stream.next()) {
-                ++*n;
-            }
-        }(session->sessionsEnded(), count));
-        return count;
-    }
+    std::shared_ptr<int> countEnds() { return testsupport::countSessionEnds(*session); }
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::shared_ptr<platform::InMemorySecretStore> secrets = std::make_shared<platform::InMemorySecretStore>();

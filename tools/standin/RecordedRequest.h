@@ -35,6 +35,8 @@ struct RecordedRequest {
 
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
+    // The body read as a JSON object; empty when it is none.
+    QJsonObject bodyObject() const;
     bool isGraphQL() const { return endpoint.has_value(); }
 };
 

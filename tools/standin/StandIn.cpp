@@ -3,6 +3,7 @@
 #include "ScenarioPlayer.h"
 
 #include "platform/Json.h"
+#include "platform/Network.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -925,6 +927,7 @@ RestReply StandIn::rest(const platform::HttpRequest &request, const std::optiona
 namespace {
 
 constexpr std::chrono::minutes ticketLifetime{10};
+constexpr qsizetype maximumTickets = 1024;
 
 QString providerOf(const QString &path) {
     return path.section(QLatin1Char('/'), 3, 3); // "/v1/token/<provider>[/authorize]"
@@ -947,6 +950,13 @@ QString sha256Hex(const QString &text) {
 
 QString StandIn::linkedLogin(const QString &userId, const QString &provider) const {
     return m_linkedLogins.value(userId).value(provider);
+}
+
+QCoro::Task<QUrl> StandIn::callbackFrom(QNetworkAccessManager &network, QUrl page) {
+    QNetworkRequest request(page);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const platform::HttpResponse answer = co_await platform::send(network, request, "GET");
+    co_return answer.status == 302 ? QUrl::fromEncoded(answer.header("Location")) : QUrl();
 }
 
 QStringList StandIn::allowedAudiences(const Grant &grant) const {
@@ -993,6 +1003,11 @@ RestReply StandIn::authorizePage(const platform::HttpRequest &request) {
         const QDateTime now = m_clock->now();
         for (auto it = m_tickets.begin(); it != m_tickets.end();) {
             it = it->expiresAt <= now ? m_tickets.erase(it) : std::next(it);
+        }
+        // A page opened over and over must not grow the stand-in: the oldest ticket makes room.
+        if (m_tickets.size() >= maximumTickets) {
+            m_tickets.erase(std::min_element(m_tickets.begin(), m_tickets.end(),
+                                             [](const Ticket &a, const Ticket &b) { return a.expiresAt < b.expiresAt; }));
         }
         const QString ticket = TokenRegistry::randomText();
         m_tickets.insert(ticket, Ticket{provider, challenge, approver->id, now.addSecs(std::chrono::duration_cast<std::chrono::seconds>(ticketLifetime).count())});

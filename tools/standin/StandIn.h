@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace standin {
 
 class ScenarioPlayer;
@@ -152,6 +154,10 @@ public:
     void startScenario();
     void stopScenario();
     bool isScenarioRunning() const;
+
+    // What a person's browser does with a Discord or Instagram authorize page: the app's callback
+    // address it is redirected to; empty when the page answered otherwise.
+    static QCoro::Task<QUrl> callbackFrom(QNetworkAccessManager &network, QUrl page);
 
     // What fixture texts expand "{{base}}", "{{now}}" and the like to, at this moment.
     TemplateContext templateContext(const QJsonObject &variables = {}) const;

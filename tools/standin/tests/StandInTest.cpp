@@ -313,7 +313,9 @@ TEST_F(StandInTest, DelayedAnswerWaitsForTheClock) {
     request.setRawHeader("X-APOLLO-OPERATION-TYPE", "query");
     request.setRawHeader("X-APOLLO-OPERATION-NAME", "Slow");
     auto pending = testsupport::start(platform::send(network, request, "POST", R"({"query":"query Slow { ok }"})"));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return clock->pendingSleepers() == 1; }));
+    // Recorded as it arrives; its answer then waits on the clock (the connection's own timeouts
+    // sleep on the same clock, so the sleepers alone don't tell).
+    ASSERT_TRUE(testsupport::spinUntil([&] { return standIn.requests().size() == 1; }));
     testsupport::settle();
     EXPECT_FALSE(pending.isFinished());
     clock->advance(5s);
