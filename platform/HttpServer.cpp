@@ -11,6 +11,9 @@ namespace platform {
 namespace {
 
 constexpr qsizetype maximumHeaderBytes = 64 * 1024;
+// What the socket may hold unread: enough to peek a whole head, little enough that a client
+// pipelining behind a request in progress is held back by TCP instead of by our memory.
+constexpr qsizetype socketReadBuffer = 4 * maximumHeaderBytes;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -26,6 +29,7 @@ QByteArray reasonPhrase(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
     case 409: return "Conflict";
     case 413: return "Payload Too Large";
     case 422: return "Unprocessable Entity";
@@ -156,17 +160,48 @@ bool HttpResponder::isOpen() const { return m_state && !m_state->answered && m_s
 
 struct HttpServer::Connection {
     QByteArray buffer;
-    bool busy = false; // a request is being answered; later ones wait (HTTP/1.1 ordering)
+    bool busy = false;      // a request is being answered; later ones wait (HTTP/1.1 ordering)
+    bool receiving = false; // bytes of a request have come and its request timeout runs
+    std::optional<CancellationSource> deadline; // the pending close, cancelled when re-armed
 };
 
-HttpServer::HttpServer(QObject *parent)
-    : QObject(parent), m_server(new QTcpServer(this)),
+HttpServer::HttpServer(QObject *parent) : HttpServer(Clock::system(), parent) {}
+
+HttpServer::HttpServer(std::shared_ptr<Clock> clock, QObject *parent)
+    : QObject(parent), m_clock(clock ? std::move(clock) : Clock::system()), m_server(new QTcpServer(this)),
       m_webSockets(new QWebSocketServer(QStringLiteral("corvanta"), QWebSocketServer::NonSecureMode, this)) {
     connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
     connect(m_webSockets, &QWebSocketServer::newConnection, this, &HttpServer::onWebSocket);
 }
 
-HttpServer::~HttpServer() = default;
+// Pending closes end with the server; their coroutines touch nothing of it afterwards.
+HttpServer::~HttpServer() { m_lifetime.cancel(); }
+
+void HttpServer::arm(QTcpSocket *socket, Connection &connection, std::optional<Milliseconds> limit) {
+    if (connection.deadline) {
+        connection.deadline->cancel();
+        connection.deadline.reset();
+    }
+    if (!limit) {
+        return;
+    }
+    connection.deadline.emplace(m_lifetime.token());
+    closeAfter(m_clock, QPointer<QTcpSocket>(socket), *limit, connection.deadline->token());
+}
+
+QCoro::Task<void> HttpServer::closeAfter(std::shared_ptr<Clock> clock, QPointer<QTcpSocket> socket, Milliseconds limit,
+                                         CancellationToken token) {
+    try {
+        co_await clock->sleep(limit, token);
+    } catch (const CancellationError &) {
+        co_return;
+    }
+    if (socket) {
+        // Nothing is owed to this client: a request still arriving or no request at all.
+        socket->abort();
+        socket->deleteLater();
+    }
+}
 
 bool HttpServer::listen(const QHostAddress &address, quint16 port) { return m_server->listen(address, port); }
 
@@ -192,12 +227,20 @@ void HttpServer::onNewConnection() {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         auto connection = std::make_shared<Connection>();
         socket->setProperty("corvanta.connection", QVariant::fromValue(static_cast<void *>(connection.get())));
+        socket->setReadBufferSize(socketReadBuffer);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // The connection state lives as long as the socket's read handler.
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, connection]() {
             Q_UNUSED(connection);
             onReadyRead(socket);
         });
+        // A close still pending when the socket goes is called off.
+        connect(socket, &QObject::destroyed, this, [connection]() {
+            if (connection->deadline) {
+                connection->deadline->cancel();
+            }
+        });
+        arm(socket, *connection, m_idleTimeout);
     }
 }
 
@@ -206,11 +249,17 @@ void HttpServer::onReadyRead(QTcpSocket *socket) {
     if (!connection || connection->busy) {
         return;
     }
+    if (!connection->receiving && socket->bytesAvailable() > 0) {
+        // A request begins: it has until the request timeout to arrive whole, however it trickles.
+        connection->receiving = true;
+        arm(socket, *connection, m_requestTimeout);
+    }
     // Look before taking: an upgrade request must reach the websocket server unread.
     const QByteArray peeked = connection->buffer + socket->peek(maximumHeaderBytes);
     ParsedHead head = parseHead(peeked);
     if (head.headLength == 0) {
         if (peeked.size() >= maximumHeaderBytes) {
+            arm(socket, *connection, std::nullopt);
             writeReply(socket, HttpReply::text(400, "request head too large\n"), false);
             socket->disconnectFromHost();
         }
@@ -218,21 +267,27 @@ void HttpServer::onReadyRead(QTcpSocket *socket) {
     }
     if (connection->buffer.isEmpty() && head.valid &&
         head.request.header("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        // The websocket keeps its connection for as long as both ends want it.
+        arm(socket, *connection, std::nullopt);
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         socket->setProperty("corvanta.connection", QVariant());
+        socket->setReadBufferSize(0);
         m_pendingUpgrades.append({QPointer<QTcpSocket>(socket), head.request});
         m_webSockets->handleConnection(socket);
+        return;
+    }
+    // Refused from the head: the body is never read.
+    if (head.valid && head.contentLength > m_maximumBody) {
+        arm(socket, *connection, std::nullopt);
+        writeReply(socket, HttpReply::text(413, "request body too large\n"), false);
+        socket->disconnectFromHost();
         return;
     }
     connection->buffer += socket->readAll();
     head = parseHead(connection->buffer);
     if (!head.valid) {
+        arm(socket, *connection, std::nullopt);
         writeReply(socket, HttpReply::text(400, "bad request\n"), false);
-        socket->disconnectFromHost();
-        return;
-    }
-    if (head.contentLength > m_maximumBody) {
-        writeReply(socket, HttpReply::text(413, "request body too large\n"), false);
         socket->disconnectFromHost();
         return;
     }
@@ -247,6 +302,9 @@ void HttpServer::onReadyRead(QTcpSocket *socket) {
 void HttpServer::dispatch(QTcpSocket *socket, HttpRequest request) {
     auto *connection = static_cast<Connection *>(socket->property("corvanta.connection").value<void *>());
     connection->busy = true;
+    connection->receiving = false;
+    // The handler takes as long as it takes (a held or delayed answer).
+    arm(socket, *connection, std::nullopt);
     HttpResponder responder;
     responder.m_state = std::make_shared<HttpResponder::State>();
     responder.m_state->socket = socket;
@@ -258,6 +316,9 @@ void HttpServer::dispatch(QTcpSocket *socket, HttpRequest request) {
         }
         if (auto *c = static_cast<Connection *>(guard->property("corvanta.connection").value<void *>())) {
             c->busy = false;
+            // Bytes of a next request already here start its clock; otherwise the connection idles.
+            c->receiving = !c->buffer.isEmpty() || guard->bytesAvailable() > 0;
+            arm(guard, *c, c->receiving ? m_requestTimeout : m_idleTimeout);
             if (!c->buffer.isEmpty() || guard->bytesAvailable() > 0) {
                 QMetaObject::invokeMethod(this, [this, guard]() {
                     if (guard) {

@@ -6,6 +6,7 @@
 #include "AudienceCore/Credential.h"
 #include "AudienceCore/CredentialStore.h"
 #include "AudienceCore/testsupport/ExpectError.h"
+#include "SessionEnds.h"
 
 #include "platform/Clock.h"
 #include "platform/testsupport/ScriptedServer.h"
@@ -49,16 +50,7 @@ protected:
                                                                           credentials, audiences, nullptr, clock);
     }
 
-    // Counts the session-ended signals as a consumer reads them.
-    std::shared_ptr<int> countEnds() {
-        auto count = std::make_shared<int>(0);
-        testsupport::start([](staffcore::NewestOnlyStream<staffcore::SessionEnd> stream, std::shared_ptr<int> n) -> QCoro::Task<void> {
-            while (co_await stream.next()) {
-                ++*n;
-            }
-        }(session->sessionsEnded(), count));
-        return count;
-    }
+    std::shared_ptr<int> countEnds() { return testsupport::countSessionEnds(*session); }
 
     void signInAs(const QString &token, std::optional<QString> audience = QStringLiteral("aud-1"),
                   std::optional<QString> device = std::nullopt) {

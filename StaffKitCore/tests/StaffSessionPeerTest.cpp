@@ -7,6 +7,8 @@
 
 #include "standin/StandIn.h"
 
+#include "SessionEnds.h"
+
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
@@ -67,15 +69,7 @@ protected:
         return run(session->redeemVenueCode(QStringLiteral("DEMO-2026"), QStringLiteral("mac-studio-1")));
     }
 
-    std::shared_ptr<int> countEnds() {
-        auto count = std::make_shared<int>(0);
-        testsupport::start([](staffcore::NewestOnlyStream<staffcore::SessionEnd> stream, std::shared_ptr<int> n) -> QCoro::Task<void> {
-            while (co_await stream.next()) {
-                ++*n;
-            }
-        }(session->sessionsEnded(), count));
-        return count;
-    }
+    std::shared_ptr<int> countEnds() { return testsupport::countSessionEnds(*session); }
 
     std::shared_ptr<platform::FakeClock> clock = std::make_shared<platform::FakeClock>();
     std::shared_ptr<platform::InMemorySecretStore> secrets = std::make_shared<platform::InMemorySecretStore>();

@@ -136,3 +136,131 @@ TEST(Send, ABodyCutShortIsATransportFailureNotAnAnswer) {
         EXPECT_EQ(error.code(), UrlError::NetworkConnectionLost);
     }
 }
+
+namespace {
+
+// A client that speaks raw bytes, for requests no well-behaved client would send.
+struct RawClient {
+    explicit RawClient(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this]() { received += socket.readAll(); });
+    }
+    bool connected() {
+        return testsupport::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
+    QTcpSocket socket;
+    QByteArray received;
+};
+
+} // namespace
+
+TEST(HttpServer, ARequestThatNeverArrivesWholeIsClosedAfterTheRequestTimeout) {
+    auto clock = std::make_shared<FakeClock>();
+    HttpServer server(clock);
+    server.setIdleTimeout(std::chrono::seconds(60));
+    server.setRequestTimeout(std::chrono::seconds(10));
+    ASSERT_TRUE(server.listen());
+    int handled = 0;
+    server.setSyncHandler([&](const HttpRequest &) { ++handled; return HttpReply::json(200, "{}"); });
+
+    struct Case {
+        const char *name;
+        QByteArray first; // what arrives at once
+        QByteArray later; // what trickles in before the deadline
+    };
+    const Case cases[] = {
+        {"head cut short", "POST /v1/token HTTP/1.1\r\nHost: x\r\n", "X-Slow: 1\r\n"},
+        {"body cut short", "POST /v1/token HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc", "de"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server.port());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(testsupport::spinUntil([&] { return clock->nextWakeIn() == std::chrono::seconds(60); }));
+        client.socket.write(c.first);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return clock->nextWakeIn() == std::chrono::seconds(10); }));
+        clock->advance(std::chrono::seconds(8));
+        // Trickling bytes does not buy more time.
+        client.socket.write(c.later);
+        testsupport::settle();
+        EXPECT_EQ(clock->nextWakeIn(), std::chrono::seconds(2));
+        clock->advance(std::chrono::milliseconds(1999));
+        testsupport::settle();
+        EXPECT_FALSE(client.closed());
+        clock->advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(testsupport::spinUntil([&] { return client.closed(); }));
+        EXPECT_TRUE(client.received.isEmpty());
+    }
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(clock->pendingSleepers(), 0);
+}
+
+TEST(HttpServer, AnIdleConnectionIsClosedButAHeldAnswerIsNot) {
+    auto clock = std::make_shared<FakeClock>();
+    HttpServer server(clock);
+    server.setIdleTimeout(std::chrono::seconds(30));
+    server.setRequestTimeout(std::chrono::seconds(5));
+    ASSERT_TRUE(server.listen());
+    std::optional<HttpResponder> held;
+    server.setHandler([&](const HttpRequest &, HttpResponder responder) { held = responder; });
+
+    RawClient client(server.port());
+    ASSERT_TRUE(client.connected());
+    client.socket.write("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return held.has_value(); }));
+    // The handler's answer may take as long as it takes.
+    clock->advance(std::chrono::minutes(10));
+    testsupport::settle();
+    ASSERT_FALSE(client.closed());
+    held->send(HttpReply::json(200, R"({"late":true})"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return client.received.endsWith(R"({"late":true})"); }));
+    EXPECT_TRUE(client.received.startsWith("HTTP/1.1 200 OK\r\n"));
+
+    // Kept alive afterwards, then idle for too long.
+    clock->advance(std::chrono::seconds(29));
+    testsupport::settle();
+    EXPECT_FALSE(client.closed());
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return client.closed(); }));
+}
+
+TEST(HttpServer, AWebSocketOutlivesTheIdleTimeout) {
+    auto clock = std::make_shared<FakeClock>();
+    HttpServer server(clock);
+    server.setIdleTimeout(std::chrono::seconds(30));
+    ASSERT_TRUE(server.listen());
+    QPointer<QWebSocket> accepted;
+    server.setWebSocketHandler([&](QWebSocket *socket, const HttpRequest &) { accepted = socket; });
+    QWebSocket socket;
+    QUrl url = server.baseUrl();
+    url.setScheme(QStringLiteral("ws"));
+    socket.open(url);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState && accepted; }));
+    clock->advance(std::chrono::minutes(5));
+    testsupport::settle();
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(clock->pendingSleepers(), 0);
+}
+
+TEST(HttpServer, AnOversizedBodyIsRefusedFromItsHead) {
+    HttpServer server;
+    server.setMaximumBodySize(1024);
+    ASSERT_TRUE(server.listen());
+    int handled = 0;
+    server.setSyncHandler([&](const HttpRequest &) { ++handled; return HttpReply::json(200, "{}"); });
+    RawClient client(server.port());
+    ASSERT_TRUE(client.connected());
+    // 100 MB announced, one kilobyte sent: the answer comes without the rest.
+    client.socket.write("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Length: 100000000\r\n\r\n" + QByteArray(1000, 'x'));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return client.closed(); }));
+    EXPECT_TRUE(client.received.startsWith("HTTP/1.1 413 Payload Too Large\r\n"));
+    EXPECT_EQ(handled, 0);
+
+    // At the limit the body is taken.
+    RawClient fits(server.port());
+    ASSERT_TRUE(fits.connected());
+    fits.socket.write("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 1024\r\n\r\n" + QByteArray(1024, 'x'));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return handled == 1; }));
+}

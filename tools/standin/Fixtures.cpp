@@ -92,6 +92,9 @@ void readSettings(Fixtures &fixtures, const json::Object &settings) {
                 stringList(u, QStringLiteral("facebookTokens")),
                 stringList(u, QStringLiteral("codes")),
                 stringList(u, QStringLiteral("audiences")),
+                stringList(u, QStringLiteral("appleTokens")),
+                u.getOr<QString>(QStringLiteral("discord"), {}),
+                u.getOr<QString>(QStringLiteral("instagram"), {}),
             });
         }
     }
@@ -119,6 +122,23 @@ void readSettings(Fixtures &fixtures, const json::Object &settings) {
         }
         return out;
     };
+    if (auto demo = settings.getOptional<json::Object>(QStringLiteral("demoVenue"))) {
+        fixtures.demoVenue = DemoVenueFixture{demo->get<QString>(QStringLiteral("audienceId")),
+                                              demo->get<json::Object>(QStringLiteral("venue")).raw()};
+    }
+    if (auto list = settings.getOptional<json::Array>(QStringLiteral("invites"))) {
+        for (qsizetype i = 0; i < list->size(); ++i) {
+            const json::Object v = list->at(i).object();
+            fixtures.invites.append(Invite{
+                v.get<QString>(QStringLiteral("code")),
+                v.get<QString>(QStringLiteral("audienceId")),
+                v.get<json::Object>(QStringLiteral("preview")).raw(),
+                v.getOr<bool>(QStringLiteral("needsApproval"), false),
+                v.getOr<QString>(QStringLiteral("role"), {}),
+                v.getOr<json::Object>(QStringLiteral("matches"), {}).raw(),
+            });
+        }
+    }
     fixtures.reviewCodes = codes(settings, QStringLiteral("reviewCodes"));
     fixtures.staffReviewCodes = codes(settings, QStringLiteral("staffReviewCodes"));
     if (auto status = settings.getOptional<json::Object>(QStringLiteral("status"))) {
@@ -342,6 +362,15 @@ const User *Fixtures::user(const QString &id) const {
     for (const User &u : users) {
         if (u.id == id) {
             return &u;
+        }
+    }
+    return nullptr;
+}
+
+const Invite *Fixtures::invite(const QString &code) const {
+    for (const Invite &v : invites) {
+        if (v.code == code) {
+            return &v;
         }
     }
     return nullptr;

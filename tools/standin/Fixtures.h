@@ -47,6 +47,25 @@ struct User {
     QStringList facebookTokens;        // access tokens that sign this person in at POST /v1/token
     QStringList codes;                 // OAuth codes that do the same
     QStringList audiences;             // audiences offered at GET /v1/admin/choices
+    QStringList appleTokens;           // Apple identity tokens that sign this person in at POST /v1/token/apple
+    QString discord;                   // this person's Discord login, approved at the Discord authorize page
+    QString instagram;                 // likewise on Instagram; it also signs in at POST /v1/token/instagram
+};
+
+// The demo venue App Review looks at: it exists once a staff member starts it (POST /v1/admin/demo).
+struct DemoVenueFixture {
+    QString audienceId;
+    QJsonObject venue; // "id", "name", optional "locale"
+};
+
+// A staff invitation, opened at /v1/onboarding/<code>.
+struct Invite {
+    QString code;
+    QString audienceId;       // the team it joins
+    QJsonObject preview;      // the preview's members other than "audience" and "status"
+    bool needsApproval = false; // accepting puts it before a curator instead of joining at once
+    QString role;             // the role a joined member gets; the preview's "access" when empty
+    QJsonObject matches;      // "places", "venues", "people" offered to the listing search
 };
 
 struct DeviceCode {
@@ -91,6 +110,8 @@ struct Fixtures {
     QList<ReviewCode> staffReviewCodes; // POST /v1/admin/review_login
     QJsonObject status;                 // the answer of GET /v1/status
     QHash<QString, QJsonObject> appReleases; // by app (bundle) identifier
+    std::optional<DemoVenueFixture> demoVenue;
+    QList<Invite> invites;
     bool venueDevicesEnabled = true;
     bool reviewCodesEnabled = false;
     bool staffReviewEnabled = false;
@@ -117,6 +138,7 @@ struct Fixtures {
     const Audience *audience(const QString &id) const;
     const Audience *audienceForHost(const QString &host) const;
     const User *user(const QString &id) const;
+    const Invite *invite(const QString &code) const;
 
     // A file inside the fixtures folder, read; none when the path leaves the folder or there is no
     // such file.

@@ -1,5 +1,7 @@
 #include "RecordedRequest.h"
 
+#include <QJsonDocument>
+
 namespace standin {
 
 QByteArray RecordedRequest::header(const QByteArray &name) const {
@@ -19,5 +21,7 @@ bool RecordedRequest::hasHeader(const QByteArray &name) const {
     }
     return false;
 }
+
+QJsonObject RecordedRequest::bodyObject() const { return QJsonDocument::fromJson(body).object(); }
 
 } // namespace standin

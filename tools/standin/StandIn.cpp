@@ -3,13 +3,17 @@
 #include "ScenarioPlayer.h"
 
 #include "platform/Json.h"
+#include "platform/Network.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 Q_LOGGING_CATEGORY(lcHttp, "standin.http", QtInfoMsg)
@@ -103,7 +107,7 @@ RestReply RestReply::empty(int status) { return RestReply{status, {}, {}}; }
 // ---- set-up
 
 StandIn::StandIn(std::shared_ptr<platform::Clock> clock, QObject *parent)
-    : QObject(parent), m_clock(std::move(clock)), m_server(new platform::HttpServer(this)),
+    : QObject(parent), m_clock(std::move(clock)), m_server(new platform::HttpServer(m_clock, this)),
       m_cable(new CableHub(m_clock, this)) {
     m_server->setHandler([this](const platform::HttpRequest &request, platform::HttpResponder responder) {
         handle(request, std::move(responder));
@@ -255,25 +259,73 @@ QList<RecordedRequest> StandIn::graphQLRequests(const QString &operationName) co
 void StandIn::clearRecords() {
     m_requests.clear();
     m_cableMessages.clear();
+    m_requestBytes = 0;
+    m_cableBytes = 0;
 }
+
+void StandIn::setRecordSizeLimits(qsizetype perBody, qsizetype total) {
+    m_recordBodyLimit = std::max<qsizetype>(0, perBody);
+    m_recordTotalLimit = std::max<qsizetype>(0, total);
+}
+
+namespace {
+
+// About what a record holds in memory; parsed copies of a body count once more.
+qsizetype footprint(const RecordedRequest &request) {
+    qsizetype bytes = request.body.size() + request.path.size() * 2 + request.document.size() * 2;
+    for (const auto &[name, value] : request.headers) {
+        bytes += name.size() + value.size();
+    }
+    return request.hasVariables ? bytes + request.body.size() : bytes;
+}
+
+qsizetype footprint(const RecordedCableMessage &message) {
+    // The frame and its "data" are parsed from the text.
+    return message.truncated ? message.text.size() : 3 * message.text.size() + message.identifier.size() * 2;
+}
+
+// Keeps the newest records within the count and byte limits.
+template<typename Record>
+void trim(QList<Record> &records, qsizetype &bytes, qsizetype countLimit, qsizetype byteLimit) {
+    while (!records.isEmpty() && ((countLimit > 0 && records.size() > countLimit) || bytes > byteLimit)) {
+        bytes -= footprint(records.first());
+        records.removeFirst();
+    }
+}
+
+} // namespace
 
 void StandIn::record(RecordedRequest request) {
     // One line per request for whoever runs the program: method, path and status only, never the
     // query, the headers or the body.
     qCDebug(lcHttp).noquote() << request.method << request.path << request.status;
-    m_requests.append(request);
-    while (m_recordLimit > 0 && m_requests.size() > m_recordLimit) {
-        m_requests.removeFirst();
+    request.bodySize = request.body.size();
+    if (request.body.size() > m_recordBodyLimit) {
+        request.body.truncate(m_recordBodyLimit);
+        request.body.squeeze();
+        request.bodyTruncated = true;
+        request.document.clear();
+        request.variables = {};
     }
+    m_requestBytes += footprint(request);
+    m_requests.append(request);
+    trim(m_requests, m_requestBytes, m_recordLimit, m_recordTotalLimit);
     Q_EMIT requestRecorded(request);
 }
 
 void StandIn::recordCable(const RecordedCableMessage &message) {
-    m_cableMessages.append(message);
-    while (m_recordLimit > 0 && m_cableMessages.size() > m_recordLimit) {
-        m_cableMessages.removeFirst();
+    RecordedCableMessage kept = message;
+    if (kept.text.size() > m_recordBodyLimit) {
+        kept.text.truncate(m_recordBodyLimit);
+        kept.text.squeeze();
+        kept.truncated = true;
+        kept.frame = {};
+        kept.data = {};
     }
-    Q_EMIT cableMessageRecorded(message);
+    m_cableBytes += footprint(kept);
+    m_cableMessages.append(kept);
+    trim(m_cableMessages, m_cableBytes, m_recordLimit, m_recordTotalLimit);
+    Q_EMIT cableMessageRecorded(kept);
 }
 
 // ---- scenario
@@ -301,8 +353,11 @@ void StandIn::handle(const platform::HttpRequest &request, platform::HttpRespond
     entry.headers = request.headers;
     entry.body = request.body;
 
+    static const QRegularExpression authorize(QStringLiteral("^/v1/token/(discord|instagram)/authorize$"));
     RestReply reply;
-    if (request.path == QLatin1String("/v1") || request.path.startsWith(QLatin1String("/v1/"))) {
+    if (authorize.match(request.path).hasMatch()) {
+        reply = authorizePage(request);
+    } else if (request.path == QLatin1String("/v1") || request.path.startsWith(QLatin1String("/v1/"))) {
         reply = route(request, entry);
     } else {
         reply = staticFile(request);
@@ -310,7 +365,7 @@ void StandIn::handle(const platform::HttpRequest &request, platform::HttpRespond
     entry.status = reply.status;
     record(std::move(entry));
 
-    platform::HttpReply out{reply.status, {}, reply.body};
+    platform::HttpReply out{reply.status, reply.headers, reply.body};
     if (!reply.body.isEmpty()) {
         out.headers.append({"Content-Type", reply.contentType});
     }
@@ -625,7 +680,14 @@ RestReply StandIn::rest(const platform::HttpRequest &request, const std::optiona
         {QStringLiteral("/v1/venue-devices/session"), {"GET"}},
         {QStringLiteral("/v1/branding"), {"GET"}},
         {QStringLiteral("/v1/app_release"), {"GET"}},
+        {QStringLiteral("/v1/token/apple"), {"POST"}},
+        {QStringLiteral("/v1/token/discord"), {"POST"}},
+        {QStringLiteral("/v1/token/instagram"), {"POST"}},
+        {QStringLiteral("/v1/admin/demo"), {"GET", "POST", "DELETE"}},
     };
+    if (path.startsWith(QLatin1String("/v1/onboarding/"))) {
+        return onboarding(request, grant, body);
+    }
     const auto route = known.constFind(path);
     if (route == known.constEnd()) {
         return RestReply::error(404, QStringLiteral("not_found"), QStringLiteral("There's no such endpoint."));
@@ -638,6 +700,16 @@ RestReply StandIn::rest(const platform::HttpRequest &request, const std::optiona
         return RestReply::json(200, credential(userGrant(*user, audienceId)));
     };
 
+    if (path == QLatin1String("/v1/token/apple") || path == QLatin1String("/v1/token/discord") ||
+        path == QLatin1String("/v1/token/instagram")) {
+        return signInRoutes(request, grant, body);
+    }
+    if (path == QLatin1String("/v1/admin/demo")) {
+        if (auto refusal = requireGrant()) {
+            return *refusal;
+        }
+        return demoVenue(request, *grant, body);
+    }
     if (path == QLatin1String("/v1/token") && method == "POST") {
         if (!isDevice(body)) {
             return invalid(QStringLiteral("The device description is missing."));
@@ -717,10 +789,7 @@ RestReply StandIn::rest(const platform::HttpRequest &request, const std::optiona
             return *refusal;
         }
         const User *user = m_fixtures.user(grant->userId);
-        QStringList allowed = user ? user->audiences : QStringList();
-        if (user && user->audienceId && !allowed.contains(*user->audienceId)) {
-            allowed.prepend(*user->audienceId);
-        }
+        const QStringList allowed = allowedAudiences(*grant);
         if (method == "GET") {
             QJsonArray choices;
             for (const QString &id : allowed) {
@@ -851,6 +920,351 @@ RestReply StandIn::rest(const platform::HttpRequest &request, const std::optiona
         return RestReply::json(200, expandTemplates(m_fixtures.appReleases.value(app), templateContext()).toObject());
     }
     return RestReply::error(404, QStringLiteral("not_found"), QStringLiteral("There's no such endpoint."));
+}
+
+// ---- sign-ins with other providers
+
+namespace {
+
+constexpr std::chrono::minutes ticketLifetime{10};
+constexpr qsizetype maximumTickets = 1024;
+
+QString providerOf(const QString &path) {
+    return path.section(QLatin1Char('/'), 3, 3); // "/v1/token/<provider>[/authorize]"
+}
+
+QString providerName(const QString &provider) {
+    return provider == QLatin1String("discord") ? QStringLiteral("Discord") : QStringLiteral("Instagram");
+}
+
+bool isChallenge(const QString &text) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
+QString sha256Hex(const QString &text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+QString StandIn::linkedLogin(const QString &userId, const QString &provider) const {
+    return m_linkedLogins.value(userId).value(provider);
+}
+
+QCoro::Task<QUrl> StandIn::callbackFrom(QNetworkAccessManager &network, QUrl page) {
+    QNetworkRequest request(page);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const platform::HttpResponse answer = co_await platform::send(network, request, "GET");
+    co_return answer.status == 302 ? QUrl::fromEncoded(answer.header("Location")) : QUrl();
+}
+
+QStringList StandIn::allowedAudiences(const Grant &grant) const {
+    const User *user = m_fixtures.user(grant.userId);
+    QStringList allowed = user ? user->audiences : QStringList();
+    if (user && user->audienceId && !allowed.contains(*user->audienceId)) {
+        allowed.prepend(*user->audienceId);
+    }
+    for (const QString &joined : m_joinedAudiences.value(grant.userId)) {
+        if (!allowed.contains(joined)) {
+            allowed.append(joined);
+        }
+    }
+    return allowed;
+}
+
+QJsonObject StandIn::renewedCredential(const Grant &grant) {
+    Grant renewed = grant;
+    renewed.expiresAt = m_clock->now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(m_fixtures.tokenLifetime).count());
+    return credential(renewed);
+}
+
+RestReply StandIn::authorizePage(const platform::HttpRequest &request) {
+    if (request.method != "GET") {
+        return RestReply::error(405, QStringLiteral("method_not_allowed"), QStringLiteral("The sign-in page can only be read."));
+    }
+    const QString provider = providerOf(request.path);
+    const auto query = [&](const QString &name) { return request.query.queryItemValue(name, QUrl::FullyDecoded); };
+    const QString challenge = query(QStringLiteral("challenge"));
+    if (query(QStringLiteral("platform")).isEmpty() || query(QStringLiteral("app")).isEmpty() || !isChallenge(challenge)) {
+        return RestReply::error(400, QStringLiteral("invalid_request"),
+                                QStringLiteral("The sign-in page needs the platform, the app and a SHA-256 challenge."));
+    }
+    // The browser's part is over at once: the first fixture person with a login there approves.
+    QUrlQuery callback;
+    const User *approver = nullptr;
+    for (const User &user : m_fixtures.users) {
+        if (!(provider == QLatin1String("discord") ? user.discord : user.instagram).isEmpty()) {
+            approver = &user;
+            break;
+        }
+    }
+    if (approver) {
+        const QDateTime now = m_clock->now();
+        for (auto it = m_tickets.begin(); it != m_tickets.end();) {
+            it = it->expiresAt <= now ? m_tickets.erase(it) : std::next(it);
+        }
+        // A page opened over and over must not grow the stand-in: the oldest ticket makes room.
+        if (m_tickets.size() >= maximumTickets) {
+            m_tickets.erase(std::min_element(m_tickets.begin(), m_tickets.end(),
+                                             [](const Ticket &a, const Ticket &b) { return a.expiresAt < b.expiresAt; }));
+        }
+        const QString ticket = TokenRegistry::randomText();
+        m_tickets.insert(ticket, Ticket{provider, challenge, approver->id, now.addSecs(std::chrono::duration_cast<std::chrono::seconds>(ticketLifetime).count())});
+        callback.addQueryItem(QStringLiteral("ticket"), ticket);
+    } else {
+        callback.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+    }
+    QUrl location;
+    location.setScheme(QStringLiteral("corvanta-") + provider);
+    location.setHost(QStringLiteral("callback"));
+    location.setQuery(callback);
+    RestReply reply = RestReply::empty(302);
+    reply.headers.append({"Location", location.toEncoded()});
+    return reply;
+}
+
+RestReply StandIn::signInRoutes(const platform::HttpRequest &request, const std::optional<Grant> &grant, const QJsonObject &body) {
+    const auto invalid = [](const QString &message) { return RestReply::error(400, QStringLiteral("invalid_request"), message); };
+    if (!isDevice(body)) {
+        return invalid(QStringLiteral("The device description is missing."));
+    }
+    const QString provider = providerOf(request.path);
+    if (provider == QLatin1String("apple")) {
+        const QString identityToken = bodyText(body, QStringLiteral("identity_token"));
+        if (identityToken.isEmpty()) {
+            return invalid(QStringLiteral("Sign in with an Apple identity token."));
+        }
+        for (const QString &key : {QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("host")}) {
+            if (body.contains(key) && !body.value(key).isString()) {
+                return invalid(QStringLiteral("%1 must be text.").arg(key));
+            }
+        }
+        for (const User &user : m_fixtures.users) {
+            if (user.appleTokens.contains(identityToken)) {
+                return RestReply::json(200, credential(userGrant(user, user.audienceId)));
+            }
+        }
+        return RestReply::error(401, QStringLiteral("invalid_login"), QStringLiteral("That Apple sign-in isn't valid for this app."));
+    }
+
+    // Discord and Instagram: a ticket from the authorize page and the verifier behind its challenge.
+    const QString ticketText = bodyText(body, QStringLiteral("ticket"));
+    const QString verifier = bodyText(body, QStringLiteral("verifier"));
+    const QJsonValue connectValue = body.value(QStringLiteral("connect"));
+    if (ticketText.isEmpty() || verifier.isEmpty() || !connectValue.isBool()) {
+        return invalid(QStringLiteral("Send the ticket, its verifier and whether to connect."));
+    }
+    const bool connect = connectValue.toBool();
+    if (provider == QLatin1String("discord") && !connect) {
+        return invalid(QStringLiteral("Discord connects to a signed-in account."));
+    }
+    if (connect && !grant) {
+        return unauthenticated();
+    }
+    if (connect && grant->venueDeviceId) {
+        return RestReply::error(403, QStringLiteral("forbidden"), QStringLiteral("A venue device can't connect logins."));
+    }
+    const auto found = m_tickets.constFind(ticketText);
+    if (found == m_tickets.constEnd() || found->provider != provider || found->expiresAt <= m_clock->now() ||
+        sha256Hex(verifier) != found->challenge) {
+        return RestReply::error(400, QStringLiteral("invalid_ticket"),
+                                QStringLiteral("That %1 sign-in didn't finish. Try again.").arg(providerName(provider)));
+    }
+    const Ticket ticket = *found;
+    m_tickets.remove(ticketText); // a ticket is good for one exchange
+    const User *owner = m_fixtures.user(ticket.userId);
+    if (!owner) {
+        return RestReply::error(500, QStringLiteral("internal"), QStringLiteral("The ticket's person is missing from the fixtures."));
+    }
+    const QString login = provider == QLatin1String("discord") ? owner->discord : owner->instagram;
+    if (connect) {
+        m_linkedLogins[grant->userId].insert(provider, login);
+        return RestReply::json(200, renewedCredential(*grant));
+    }
+    return RestReply::json(200, credential(userGrant(*owner, owner->audienceId)));
+}
+
+// ---- the demo venue
+
+RestReply StandIn::demoVenue(const platform::HttpRequest &request, const Grant &grant, const QJsonObject &body) {
+    if (grant.venueDeviceId) {
+        return RestReply::error(403, QStringLiteral("forbidden"), QStringLiteral("A venue device has no demo venue."));
+    }
+    const Audience *audience = m_fixtures.demoVenue ? m_fixtures.audience(m_fixtures.demoVenue->audienceId) : nullptr;
+    if (!audience) {
+        return RestReply::error(404, QStringLiteral("not_found"), QStringLiteral("There's no demo venue here."));
+    }
+    const QJsonObject document{{QStringLiteral("audience"), audienceJson(*audience)},
+                               {QStringLiteral("venue"), m_fixtures.demoVenue->venue}};
+    if (request.method == "GET") {
+        if (!m_demoVenueStarted) {
+            return RestReply::error(404, QStringLiteral("not_found"), QStringLiteral("The demo venue hasn't been started."));
+        }
+        return RestReply::json(200, document);
+    }
+    if (request.method == "DELETE") {
+        m_demoVenueStarted = false;
+        for (QStringList &joined : m_joinedAudiences) {
+            joined.removeAll(audience->id);
+        }
+        return RestReply::empty(204);
+    }
+    if (!body.value(QStringLiteral("reset")).isBool()) {
+        return RestReply::error(400, QStringLiteral("invalid_request"), QStringLiteral("Say whether to reset the demo venue."));
+    }
+    if (m_demoVenueStarted && body.value(QStringLiteral("reset")).toBool()) {
+        ++m_demoVenueResets;
+    }
+    m_demoVenueStarted = true;
+    // Whoever started it may now manage the demo audience.
+    QStringList &joined = m_joinedAudiences[grant.userId];
+    if (!joined.contains(audience->id)) {
+        joined.append(audience->id);
+    }
+    return RestReply::json(200, document);
+}
+
+// ---- staff invitations
+
+QString StandIn::inviteStatus(const QString &code) const {
+    return m_fixtures.invite(code) ? m_invites.value(code).status : QString();
+}
+
+RestReply StandIn::onboarding(const platform::HttpRequest &request, const std::optional<Grant> &grant, const QJsonObject &body) {
+    const auto notFound = []() {
+        return RestReply::error(404, QStringLiteral("not_found"), QStringLiteral("That invite code isn't valid."));
+    };
+    // Segments are read from the target as sent, so that a code holding an escaped "/" stays one code.
+    const QByteArray rawPath = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
+    const QList<QByteArray> segments = rawPath.split('/'); // "", "v1", "onboarding", code, [action]
+    if (segments.size() < 4 || segments.size() > 5 || segments[3].isEmpty()) {
+        return notFound();
+    }
+    const QString code = QUrl::fromPercentEncoding(segments[3]);
+    const QString action = segments.size() == 5 ? QString::fromUtf8(segments[4]) : QString();
+    static const QHash<QString, QByteArray> methods{{QString(), "GET"},
+                                                    {QStringLiteral("claim"), "POST"},
+                                                    {QStringLiteral("accept"), "POST"},
+                                                    {QStringLiteral("matches"), "GET"}};
+    if (!methods.contains(action)) {
+        return RestReply::error(404, QStringLiteral("not_found"), QStringLiteral("There's no such endpoint."));
+    }
+    if (request.method != methods.value(action)) {
+        return RestReply::error(405, QStringLiteral("method_not_allowed"), QStringLiteral("That method isn't served here."));
+    }
+    const Invite *invite = m_fixtures.invite(code);
+    const Audience *audience = invite ? m_fixtures.audience(invite->audienceId) : nullptr;
+    if (!audience) {
+        return notFound();
+    }
+    InviteState &state = m_invites[code];
+    const auto preview = [&]() {
+        QJsonObject out = expandTemplates(invite->preview, templateContext()).toObject();
+        out.insert(QStringLiteral("audience"), audienceJson(*audience));
+        out.insert(QStringLiteral("status"), state.status);
+        return out;
+    };
+    const QDateTime expires =
+        QDateTime::fromString(preview().value(QStringLiteral("expires_at")).toString(), Qt::ISODateWithMs);
+    if (expires.isValid() && expires <= m_clock->now() && state.status != QLatin1String("accepted")) {
+        return RestReply::error(410, QStringLiteral("invite_expired"), QStringLiteral("This invite has expired. Ask for a new one."));
+    }
+    if (action.isEmpty()) {
+        return RestReply::json(200, preview()); // anyone holding the code may look
+    }
+
+    if (!grant) {
+        return unauthenticated();
+    }
+    if (grant->venueDeviceId) {
+        return RestReply::error(403, QStringLiteral("forbidden"), QStringLiteral("A venue device can't accept invites."));
+    }
+    if (!state.claimedBy.isEmpty() && state.claimedBy != grant->userId) {
+        return RestReply::error(409, QStringLiteral("invite_claimed"), QStringLiteral("Someone else has claimed this invite."));
+    }
+    if (action == QLatin1String("claim")) {
+        if (state.status == QLatin1String("pending")) {
+            state.status = QStringLiteral("claimed");
+        }
+        state.claimedBy = grant->userId;
+        return RestReply::json(200, preview());
+    }
+    if (action == QLatin1String("matches")) {
+        if (!request.query.hasQueryItem(QStringLiteral("q"))) {
+            return RestReply::error(400, QStringLiteral("invalid_request"), QStringLiteral("Send the search text as q."));
+        }
+        const QString q = request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
+        QJsonObject out;
+        for (const QString &key : {QStringLiteral("places"), QStringLiteral("venues"), QStringLiteral("people")}) {
+            QJsonArray kept;
+            for (const QJsonValue &match : invite->matches.value(key).toArray()) {
+                if (match.toObject().value(QStringLiteral("name")).toString().contains(q, Qt::CaseInsensitive)) {
+                    kept.append(match);
+                }
+            }
+            out.insert(key, kept);
+        }
+        return RestReply::json(200, expandTemplates(out, templateContext()).toObject());
+    }
+
+    // Accepting.
+    if (state.status == QLatin1String("accepted")) {
+        return RestReply::error(409, QStringLiteral("invite_used"), QStringLiteral("This invite has been used."));
+    }
+    const QJsonObject shown = preview();
+    const bool newListing = shown.value(QStringLiteral("kind")).toString() == QLatin1String("new_listing");
+    QJsonObject subject = shown.value(QStringLiteral("subject")).toObject();
+    if (!request.body.isEmpty()) {
+        const QJsonValue matchId = body.value(QStringLiteral("match_id"));
+        const QJsonObject listing = body.value(QStringLiteral("listing")).toObject();
+        const QString subjectType = subject.value(QStringLiteral("type")).toString(QStringLiteral("Venue"));
+        if (matchId.isString() && !matchId.toString().isEmpty()) {
+            subject = QJsonObject{{QStringLiteral("type"), subjectType}, {QStringLiteral("id"), matchId.toString()}};
+            for (const QString &key : {QStringLiteral("venues"), QStringLiteral("people"), QStringLiteral("places")}) {
+                for (const QJsonValue &match : invite->matches.value(key).toArray()) {
+                    const QJsonObject m = match.toObject();
+                    const QString id = key == QLatin1String("places") ? m.value(QStringLiteral("venue_id")).toString()
+                                                                      : m.value(QStringLiteral("id")).toString();
+                    if (id == matchId.toString() && m.value(QStringLiteral("name")).isString()) {
+                        subject.insert(QStringLiteral("name"), m.value(QStringLiteral("name")));
+                    }
+                }
+            }
+        } else if (listing.value(QStringLiteral("name")).isString() && !listing.value(QStringLiteral("name")).toString().isEmpty()) {
+            subject = QJsonObject{{QStringLiteral("type"), subjectType},
+                                  {QStringLiteral("id"), QStringLiteral("listing-new-%1").arg(++m_newListings)},
+                                  {QStringLiteral("name"), listing.value(QStringLiteral("name"))}};
+        } else {
+            return RestReply::error(400, QStringLiteral("invalid_request"),
+                                    QStringLiteral("Name an existing listing (match_id) or describe one (listing.name)."));
+        }
+    } else if (newListing) {
+        return RestReply::error(400, QStringLiteral("invalid_request"), QStringLiteral("Choose or describe the listing first."));
+    }
+    state.claimedBy = grant->userId;
+    if (invite->needsApproval) {
+        state.status = QStringLiteral("awaiting_approval");
+        return RestReply::json(200, preview());
+    }
+    if (subject.isEmpty()) {
+        return RestReply::error(500, QStringLiteral("internal"), QStringLiteral("The invite's subject is missing from the fixtures."));
+    }
+    state.status = QStringLiteral("accepted");
+    QStringList &joined = m_joinedAudiences[grant->userId];
+    if (!joined.contains(audience->id)) {
+        joined.append(audience->id);
+    }
+    const QString role = invite->role.isEmpty() ? shown.value(QStringLiteral("access")).toString() : invite->role;
+    Grant member = *grant;
+    member.audienceId = audience->id;
+    member.role = role;
+    QJsonObject answer = renewedCredential(member);
+    answer.insert(QStringLiteral("status"), state.status);
+    answer.insert(QStringLiteral("tenant"), QJsonObject{{QStringLiteral("audience"), audienceJson(*audience)}});
+    answer.insert(QStringLiteral("role"), role);
+    answer.insert(QStringLiteral("subject"), subject);
+    return RestReply::json(200, answer);
 }
 
 } // namespace standin

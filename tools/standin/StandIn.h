@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace standin {
 
 class ScenarioPlayer;
@@ -38,6 +40,7 @@ struct RestReply {
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     std::chrono::milliseconds delay{0};
+    platform::HeaderList headers; // besides the content type
 
     static RestReply json(int status, const QJsonObject &body);
     // The platform's REST error body: {"error", "message"} and any extra members.
@@ -79,6 +82,8 @@ public:
 
     std::shared_ptr<platform::Clock> clock() const { return m_clock; }
     CableHub &cable() { return *m_cable; }
+    // The HTTP server underneath, for its limits (body size, idle and request timeouts).
+    platform::HttpServer &server() { return *m_server; }
 
     // ---- GraphQL scripting. An operation is looked up by "<type> <Name>" first, then by "<Name>":
     // scripts before fixtures, fixtures before the built-in schema probe.
@@ -103,6 +108,14 @@ public:
     void revokeToken(const QString &token);
     // Revokes a venue device's tokens (its code was revoked on the platform), likewise.
     void revokeDevice(const QString &deviceId);
+    // The login a person linked at another provider ("discord", "instagram"); empty when none.
+    QString linkedLogin(const QString &userId, const QString &provider) const;
+
+    // ---- platform state the staff apps change
+    bool isDemoVenueStarted() const { return m_demoVenueStarted; }
+    int demoVenueResets() const { return m_demoVenueResets; }
+    // An invite's state: "pending", "claimed", "awaiting_approval" or "accepted".
+    QString inviteStatus(const QString &code) const;
 
     // ---- cable
     int push(const QString &operationName, const QJsonObject &result, bool more = true) {
@@ -130,11 +143,21 @@ public:
     void clearRecords();
     // The oldest records are dropped beyond this many (a long-running demo stays small).
     void setRecordLimit(qsizetype limit) { m_recordLimit = limit; }
+    // A recorded body (or cable frame) keeps at most `perBody` bytes (the rest is cut and the
+    // record marked), and the records of each kind together keep about `total` bytes: the oldest
+    // go first.
+    void setRecordSizeLimits(qsizetype perBody, qsizetype total);
+    // About how many bytes the records hold now.
+    qsizetype recordedBytes() const { return m_requestBytes + m_cableBytes; }
 
     // ---- scenario: plays the fixtures' scenario on the stand-in's clock.
     void startScenario();
     void stopScenario();
     bool isScenarioRunning() const;
+
+    // What a person's browser does with a Discord or Instagram authorize page: the app's callback
+    // address it is redirected to; empty when the page answered otherwise.
+    static QCoro::Task<QUrl> callbackFrom(QNetworkAccessManager &network, QUrl page);
 
     // What fixture texts expand "{{base}}", "{{now}}" and the like to, at this moment.
     TemplateContext templateContext(const QJsonObject &variables = {}) const;
@@ -158,6 +181,15 @@ private:
     RestReply graphQL(const platform::HttpRequest &request, const Grant &grant, const QString &endpoint,
                       const std::optional<QString> &audienceId, RecordedRequest &record);
     RestReply rest(const platform::HttpRequest &request, const std::optional<Grant> &grant, const QJsonObject &body);
+    RestReply signInRoutes(const platform::HttpRequest &request, const std::optional<Grant> &grant, const QJsonObject &body);
+    RestReply demoVenue(const platform::HttpRequest &request, const Grant &grant, const QJsonObject &body);
+    RestReply onboarding(const platform::HttpRequest &request, const std::optional<Grant> &grant, const QJsonObject &body);
+    // The Discord and Instagram authorize pages a browser opens: no platform headers, a redirect
+    // to the app's callback with a ticket.
+    RestReply authorizePage(const platform::HttpRequest &request);
+    QStringList allowedAudiences(const Grant &grant) const;
+    // A fresh credential for whoever the grant speaks for (a link to another login keeps the account).
+    QJsonObject renewedCredential(const Grant &grant);
     RestReply staticFile(const platform::HttpRequest &request) const;
     std::optional<GraphQLReply> answerFor(const GraphQLCall &call) const;
     std::optional<QString> channelRefusal(const CableSubscription &subscription) const;
@@ -179,10 +211,31 @@ private:
     QHash<QString, Answer> m_answers;
     QHash<QString, RestHandler> m_rest;
     QHash<QString, QString> m_deviceBindings; // device code id -> the identifier that redeemed it
+    struct Ticket {
+        QString provider;
+        QString challenge;
+        QString userId;
+        QDateTime expiresAt;
+    };
+    QHash<QString, Ticket> m_tickets;                    // issued at the authorize pages, used once
+    QHash<QString, QHash<QString, QString>> m_linkedLogins; // user -> provider -> login
+    QHash<QString, QStringList> m_joinedAudiences;       // user -> audiences joined here (invites, demo)
+    struct InviteState {
+        QString status = QStringLiteral("pending");
+        QString claimedBy;
+    };
+    QHash<QString, InviteState> m_invites;
+    bool m_demoVenueStarted = false;
+    int m_demoVenueResets = 0;
+    int m_newListings = 0;
     std::function<std::optional<QString>(const CableSubscription &)> m_subscriptionFilter;
     QList<RecordedRequest> m_requests;
     QList<RecordedCableMessage> m_cableMessages;
     qsizetype m_recordLimit = 10000;
+    qsizetype m_recordBodyLimit = 1024 * 1024;
+    qsizetype m_recordTotalLimit = 64 * 1024 * 1024;
+    qsizetype m_requestBytes = 0;
+    qsizetype m_cableBytes = 0;
     std::unique_ptr<ScenarioPlayer> m_scenario;
     platform::CancellationSource m_lifetime;
 };

@@ -8,13 +8,17 @@
 
 namespace standin {
 
+QString TokenRegistry::randomText() {
+    std::array<quint32, 8> words{}; // 256 bits
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char *>(words.data()), static_cast<qsizetype>(sizeof(words)));
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 QString TokenRegistry::issue(const Grant &grant) {
     QString token;
     do {
-        std::array<quint32, 8> words{}; // 256 bits
-        QRandomGenerator::system()->fillRange(words.data(), words.size());
-        const QByteArray bytes(reinterpret_cast<const char *>(words.data()), static_cast<qsizetype>(sizeof(words)));
-        token = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        token = randomText();
     } while (m_grants.contains(token));
     m_grants.insert(token, grant);
     return token;

@@ -26,6 +26,8 @@ struct Grant {
 // answer that carries them.
 class TokenRegistry {
 public:
+    // 256 random bits as URL-safe base64.
+    static QString randomText();
     // A fresh random token for `grant`.
     QString issue(const Grant &grant);
     // The grant of a token that was issued, is not revoked and has not expired at `now`.

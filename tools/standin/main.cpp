@@ -56,7 +56,9 @@ int main(int argc, char **argv) {
         }
         standIn.setPingInterval(seconds > 0 ? std::optional(std::chrono::milliseconds(qRound64(seconds * 1000))) : std::nullopt);
     }
+    // A long-running demo keeps what a person looking at it needs, not every byte it was sent.
     standIn.setRecordLimit(500);
+    standIn.setRecordSizeLimits(64 * 1024, 8 * 1024 * 1024);
     if (!standIn.listen(QHostAddress::LocalHost, static_cast<quint16>(portNumber))) {
         std::fprintf(stderr, "standin: can't listen on 127.0.0.1:%u (is another stand-in running? try --port 0)\n", portNumber);
         return 1;

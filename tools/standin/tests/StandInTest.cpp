@@ -7,12 +7,14 @@
 #include "platform/testsupport/Run.h"
 #include "platform/testsupport/JsonText.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -312,7 +314,9 @@ TEST_F(StandInTest, DelayedAnswerWaitsForTheClock) {
     request.setRawHeader("X-APOLLO-OPERATION-TYPE", "query");
     request.setRawHeader("X-APOLLO-OPERATION-NAME", "Slow");
     auto pending = testsupport::start(platform::send(network, request, "POST", R"({"query":"query Slow { ok }"})"));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return clock->pendingSleepers() == 1; }));
+    // Recorded as it arrives; its answer then waits on the clock (the connection's own timeouts
+    // sleep on the same clock, so the sleepers alone don't tell).
+    ASSERT_TRUE(testsupport::spinUntil([&] { return standIn.requests().size() == 1; }));
     testsupport::settle();
     EXPECT_FALSE(pending.isFinished());
     clock->advance(5s);
@@ -569,4 +573,139 @@ TEST_F(StandInTest, DemoVenueRedeemsAndItsChatKeepsMoving) {
     EXPECT_EQ(message.value(QStringLiteral("__typename")).toString(), QStringLiteral("ChatMessagePosted"));
     EXPECT_EQ(message.value(QStringLiteral("message")).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("live-1"));
     EXPECT_TRUE(standIn.isScenarioRunning());
+}
+
+TEST_F(StandInTest, NewRoutesApplyThePlatformChecksAndAnswerWithTheRestErrorBody) {
+    const QString token = standIn.signIn(QStringLiteral("user-1"));
+    const QByteArray device = R"("device":{"identifier":"mac-1","type":"desktop"})";
+    struct Case {
+        const char *name;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        bool withToken;
+        bool withHeaders;
+        int status;
+        const char *error;
+    };
+    const QList<Case> cases{
+        {"apple without API headers", "POST", QStringLiteral("/v1/token/apple"), "{\"identity_token\":\"x\"," + device + "}",
+         false, false, 400, "unsupported_api_version"},
+        {"apple without a device", "POST", QStringLiteral("/v1/token/apple"), R"({"identity_token":"x"})", false, true, 400,
+         "invalid_request"},
+        {"apple with a token nobody has", "POST", QStringLiteral("/v1/token/apple"),
+         "{\"identity_token\":\"x\"," + device + "}", false, true, 401, "invalid_login"},
+        {"discord without a sign-in", "POST", QStringLiteral("/v1/token/discord"),
+         "{\"ticket\":\"t\",\"verifier\":\"v\",\"connect\":true," + device + "}", false, true, 401, "unauthenticated"},
+        {"discord with a ticket never issued", "POST", QStringLiteral("/v1/token/discord"),
+         "{\"ticket\":\"t\",\"verifier\":\"v\",\"connect\":true," + device + "}", true, true, 400, "invalid_ticket"},
+        {"instagram without connect", "POST", QStringLiteral("/v1/token/instagram"),
+         "{\"ticket\":\"t\",\"verifier\":\"v\"," + device + "}", false, true, 400, "invalid_request"},
+        {"demo venue without a sign-in", "GET", QStringLiteral("/v1/admin/demo"), {}, false, true, 401, "unauthenticated"},
+        {"demo venue without a fixture", "GET", QStringLiteral("/v1/admin/demo"), {}, true, true, 404, "not_found"},
+        {"demo venue patched", "PATCH", QStringLiteral("/v1/admin/demo"), {}, true, true, 405, "method_not_allowed"},
+        {"invite without API headers", "GET", QStringLiteral("/v1/onboarding/ANY"), {}, false, false, 400,
+         "unsupported_api_version"},
+        {"invite unknown", "GET", QStringLiteral("/v1/onboarding/ANY"), {}, false, true, 404, "not_found"},
+        {"invite claimed with GET", "GET", QStringLiteral("/v1/onboarding/ANY/claim"), {}, true, true, 405, "method_not_allowed"},
+        {"invite below a made-up path", "POST", QStringLiteral("/v1/onboarding/ANY/other"), {}, true, true, 404, "not_found"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QNetworkRequest request = c.withHeaders ? platformRequest(url(c.path), c.withToken ? token : QString())
+                                                : QNetworkRequest(url(c.path));
+        if (!c.body.isEmpty()) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        }
+        const auto response = testsupport::run(platform::send(network, request, c.method, c.body));
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(object(response.body).value(QStringLiteral("error")).toString(), QString::fromLatin1(c.error));
+    }
+}
+
+TEST_F(StandInTest, TheAuthorizePagesAreBrowserPagesThatHandOutTickets) {
+    Fixtures fixtures = smallWorld();
+    fixtures.users[0].discord = QStringLiteral("quills");
+    standIn.setFixtures(fixtures);
+    const QString challenge = QString::fromLatin1(QCryptographicHash::hash("verifier", QCryptographicHash::Sha256).toHex());
+    const auto open = [&](const QString &provider, const QString &challengeText) {
+        QUrl page = url(QStringLiteral("/v1/token/%1/authorize").arg(provider));
+        page.setQuery(QStringLiteral("platform=linux&app=com.corvanta.quillet&challenge=") + challengeText);
+        QNetworkRequest request(page); // a browser: no platform headers
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        return testsupport::run(platform::send(network, request, "GET"));
+    };
+    const auto discord = open(QStringLiteral("discord"), challenge);
+    ASSERT_EQ(discord.status, 302);
+    const QUrl callback = QUrl::fromEncoded(discord.header("Location"));
+    EXPECT_EQ(callback.scheme(), QStringLiteral("corvanta-discord"));
+    EXPECT_FALSE(QUrlQuery(callback).queryItemValue(QStringLiteral("ticket")).isEmpty());
+    // Nobody here has an Instagram login: the person is told it was declined.
+    const auto instagram = open(QStringLiteral("instagram"), challenge);
+    ASSERT_EQ(instagram.status, 302);
+    EXPECT_EQ(QUrlQuery(QUrl::fromEncoded(instagram.header("Location"))).queryItemValue(QStringLiteral("error")),
+              QStringLiteral("access_denied"));
+    EXPECT_EQ(open(QStringLiteral("discord"), QStringLiteral("not-a-sha256")).status, 400);
+
+    // The ticket runs out after ten minutes.
+    const QString token = standIn.signIn(QStringLiteral("user-1"));
+    clock->advance(std::chrono::minutes(10));
+    const QByteArray body = R"({"ticket":")" + QUrlQuery(callback).queryItemValue(QStringLiteral("ticket")).toUtf8() +
+                            R"(","verifier":"verifier","connect":true,"device":{"identifier":"mac-1","type":"desktop"}})";
+    EXPECT_EQ(call("POST", QStringLiteral("/v1/token/discord"), token, body).status, 400);
+}
+
+TEST_F(StandInTest, TheRequestLogKeepsTheNewestBodiesWithinItsLimits) {
+    standIn.setRecordSizeLimits(1024, 8 * 1024);
+    const QByteArray big(4096, 'x');
+    for (int i = 0; i < 12; ++i) {
+        QNetworkRequest request = platformRequest(url(QStringLiteral("/v1/status")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+        request.setRawHeader("X-Sequence", QByteArray::number(i));
+        testsupport::run(platform::send(network, request, "POST", big));
+    }
+    const auto kept = standIn.requests();
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_LT(kept.size(), 12);
+    EXPECT_EQ(kept.last().header("X-Sequence"), QByteArray("11")); // the newest stay
+    for (const RecordedRequest &request : kept) {
+        EXPECT_EQ(request.body, big.left(1024));
+        EXPECT_EQ(request.bodySize, 4096);
+        EXPECT_TRUE(request.bodyTruncated);
+    }
+    EXPECT_LE(standIn.recordedBytes(), 8 * 1024);
+
+    // Cable frames are held to the same limits.
+    const QString token = standIn.signIn(QStringLiteral("user-1"));
+    CableClient cable;
+    cable.open(standIn.cableUrl(), token);
+    ASSERT_TRUE(cable.waitFor(QStringLiteral("welcome")));
+    int frames = 0;
+    QObject::connect(&standIn, &StandIn::cableMessageRecorded, [&frames]() { ++frames; });
+    for (int i = 0; i < 12; ++i) {
+        cable.socket.sendTextMessage(QString(4096, QLatin1Char('y')));
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return frames == 12; }));
+    const auto messages = standIn.cableMessages();
+    EXPECT_LT(messages.size(), 12);
+    EXPECT_TRUE(messages.last().truncated);
+    EXPECT_EQ(messages.last().text.size(), 1024);
+    EXPECT_LE(standIn.recordedBytes(), 16 * 1024);
+}
+
+TEST_F(StandInTest, PartialRequestsAreDroppedOnTheStandInsClock) {
+    ASSERT_TRUE(standIn.server().requestTimeout());
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 20; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, standIn.baseUrl().port());
+        socket->write("POST /v1/token HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n{\"half\":");
+        held.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(testsupport::spinUntil([&] { return clock->pendingSleepers() == 20 && clock->nextWakeIn() == standIn.server().requestTimeout(); }));
+    clock->advance(*standIn.server().requestTimeout());
+    EXPECT_TRUE(testsupport::spinUntil([&] {
+        return std::all_of(held.begin(), held.end(), [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    }));
+    EXPECT_TRUE(standIn.requests().isEmpty());
 }
