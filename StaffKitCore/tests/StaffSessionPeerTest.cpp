@@ -22,7 +22,7 @@ using testsupport::run;
 
 namespace {
 
-const QString appService = QStringLiteral("com.corvanta.quillet.display");
+const QString displayService = QStringLiteral("com.corvanta.quillet.display");
 
 struct DoorVenue {
     QString id;
@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<staffcore::AudienceManagementSession> makeSession() {
         const auto environment = corvanta::CorvantaEnvironment::production();
         return std::make_unique<staffcore::AudienceManagementSession>(
-            standIn.baseUrl(), environment, staffcore::StaffCredentialStore::forEnvironment(environment, appService, secrets),
+            standIn.baseUrl(), environment, staffcore::StaffCredentialStore::forEnvironment(environment, displayService, secrets),
             std::make_shared<staffcore::StaffAudienceStore>(staffcore::KeychainAudienceStore::forEnvironment(environment, secrets)),
             nullptr, clock);
     }
@@ -97,7 +97,7 @@ TEST_F(StaffSessionPeerTest, ADeviceCodeBecomesAVenueDeviceSession) {
     EXPECT_FALSE(session->canUseOwnListings());
     EXPECT_EQ(session->boundAudienceID(), QStringLiteral("aud-demo-town"));
     // A device's credential stays in the app's own slot, never in the slot the staff apps share.
-    const platform::SecretItemKey appSlot{appService, QStringLiteral("session-credential"), std::nullopt};
+    const platform::SecretItemKey appSlot{displayService, QStringLiteral("session-credential"), std::nullopt};
     const platform::SecretItemKey sharedSlot{QStringLiteral("com.corvanta.staff.production"),
                                              QStringLiteral("session-credential"), QStringLiteral("group.com.corvanta.shared")};
     EXPECT_TRUE(secrets->data(appSlot));
@@ -221,7 +221,7 @@ TEST_F(StaffSessionPeerTest, ARevokedDeviceCodeEndsTheSessionOnce) {
     }
     EXPECT_THROW(first.rethrow(), CorvantaError);
     EXPECT_THROW(second.rethrow(), CorvantaError);
-    EXPECT_FALSE(secrets->data(platform::SecretItemKey{appService, QStringLiteral("session-credential"), std::nullopt}));
+    EXPECT_FALSE(secrets->data(platform::SecretItemKey{displayService, QStringLiteral("session-credential"), std::nullopt}));
     const auto ended = capture.records(QStringLiteral("staffkitcore.session"));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_TRUE(ended.front().message.startsWith(QStringLiteral("staff session ended: ")));

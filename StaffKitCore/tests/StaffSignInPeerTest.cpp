@@ -36,7 +36,8 @@ protected:
         standIn.loadFixtures(QStringLiteral(CORVANTA_STANDIN_FIXTURES "/demo-venue"));
         ASSERT_TRUE(standIn.listen());
         session = AudienceManagementSession::staff(corvanta::CorvantaEnvironment::production(), appService,
-                                                   {{QStringLiteral("CV_UI_TEST_API_URL"), standIn.baseUrl().toString()}},
+                                                   {{QStringLiteral("CV_UI_TEST_SIGNED_OUT"), QStringLiteral("1")},
+                                                    {QStringLiteral("CV_UI_TEST_API_URL"), standIn.baseUrl().toString()}},
                                                    secrets, network, clock);
     }
 
