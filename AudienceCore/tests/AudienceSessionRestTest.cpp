@@ -246,7 +246,7 @@ TEST_F(SessionTest, CancelledRequestAbortsItsTransferAndIsACancellation) {
         FAIL();
     } catch (const CorvantaError &error) {
         EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
-        EXPECT_TRUE(error.isCancellation());
+        EXPECT_TRUE(corvanta::isCancellation(error));
         ASSERT_TRUE(error.underlying());
         EXPECT_EQ(error.underlying()->code(), platform::UrlError::Cancelled);
     }

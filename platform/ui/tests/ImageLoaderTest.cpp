@@ -137,7 +137,7 @@ TEST_F(LoaderFixture, CancellingAbortsTheTransferAsACancellation) {
     try {
         background.rethrow();
         FAIL() << "no cancellation";
-    } catch (...) {
-        EXPECT_TRUE(isCancellation(std::current_exception()));
+    } catch (const UrlError &error) {
+        EXPECT_TRUE(error.isCancelled());
     }
 }
