@@ -8,11 +8,7 @@ namespace staffkitui {
 
 RichCardModel::RichCardModel(QObject *parent) : QObject(parent) { recompute(); }
 
-RichCardModel::~RichCardModel() {
-    if (m_ticks) {
-        m_ticks->cancel();
-    }
-}
+RichCardModel::~RichCardModel() = default;
 
 void RichCardModel::setMessage(const VenueChatMessage &message) {
     if (message == m_message) {
@@ -101,16 +97,13 @@ void RichCardModel::recompute() {
 }
 
 void RichCardModel::restartTicks() {
-    if (m_ticks) {
-        m_ticks->cancel();
-        m_ticks.reset();
-    }
+    m_ticks.cancel();
     // Only a special reads the clock (its phase, and the end it speaks of).
     if (m_content.kind != RichMessages::CardKind::Special) {
         return;
     }
-    m_ticks = std::make_unique<platform::CancellationSource>();
-    runTicks(QPointer<RichCardModel>(this), m_ticks->token());
+    m_ticks.start(
+        [&](platform::CancellationToken token) { return runTicks(QPointer<RichCardModel>(this), std::move(token)); });
 }
 
 QCoro::Task<void> RichCardModel::runTicks(QPointer<RichCardModel> model, platform::CancellationToken token) {

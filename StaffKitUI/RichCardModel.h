@@ -146,7 +146,7 @@ private:
     std::optional<QImage> m_localPhoto;
     std::optional<QDateTime> m_now;
     RichCardContent m_content;
-    std::unique_ptr<platform::CancellationSource> m_ticks;
+    platform::TaskHandle m_ticks;
 };
 
 } // namespace staffkitui

@@ -91,11 +91,7 @@ QString remainingText(const QDateTime &target, const QDateTime &now) {
 
 CountdownModel::CountdownModel(QObject *parent) : QObject(parent) {}
 
-CountdownModel::~CountdownModel() {
-    if (m_ticks) {
-        m_ticks->cancel();
-    }
-}
+CountdownModel::~CountdownModel() = default;
 
 void CountdownModel::setDate(const QDateTime &date) {
     if (date == m_date) {
@@ -132,12 +128,10 @@ void CountdownModel::tick() {
 }
 
 void CountdownModel::restartTicks() {
-    if (m_ticks) {
-        m_ticks->cancel();
-    }
-    m_ticks = std::make_unique<platform::CancellationSource>();
+    m_ticks.cancel();
     tick();
-    runTicks(QPointer<CountdownModel>(this), m_ticks->token());
+    m_ticks.start(
+        [&](platform::CancellationToken token) { return runTicks(QPointer<CountdownModel>(this), std::move(token)); });
 }
 
 QCoro::Task<void> CountdownModel::runTicks(QPointer<CountdownModel> model, platform::CancellationToken token) {

@@ -80,7 +80,7 @@ private:
     QString m_prefix;
     QString m_text;
     QDateTime m_lastTick;
-    std::unique_ptr<platform::CancellationSource> m_ticks;
+    platform::TaskHandle m_ticks;
 };
 
 } // namespace staffkitui

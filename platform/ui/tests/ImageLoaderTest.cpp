@@ -2,6 +2,7 @@
 #include "platform/ui/testsupport/QmlHarness.h"
 
 #include "platform/HttpServer.h"
+#include "platform/Network.h"
 #include "platform/testsupport/Run.h"
 
 #include <QBuffer>
