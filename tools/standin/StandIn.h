@@ -130,6 +130,9 @@ public:
     void clearRecords();
     // The oldest records are dropped beyond this many (a long-running demo stays small).
     void setRecordLimit(qsizetype limit) { m_recordLimit = limit; }
+    // Replies held back by a delay whose request's connection is still open: a client that gives
+    // up on such a request closes its connection, and its reply leaves this count.
+    int openDelayedReplies() const;
 
     // ---- scenario: plays the fixtures' scenario on the stand-in's clock.
     void startScenario();
@@ -184,6 +187,7 @@ private:
     QList<RecordedCableMessage> m_cableMessages;
     qsizetype m_recordLimit = 10000;
     std::unique_ptr<ScenarioPlayer> m_scenario;
+    QList<platform::HttpResponder> m_delayed;
     platform::CancellationSource m_lifetime;
 };
 
