@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace platform {
 
@@ -14,10 +15,14 @@ namespace platform {
 // (or call code that waits) before passing a failure on captures it with capture() first.
 template<typename T>
 class Outcome {
+    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
 public:
-    static Outcome success(T value) {
+    // success(value), or success() for a task without a value.
+    template<typename... Value>
+    static Outcome success(Value &&...value) {
         Outcome outcome;
-        outcome.m_value.emplace(std::move(value));
+        outcome.m_value.emplace(std::forward<Value>(value)...);
         return outcome;
     }
     static Outcome failure(std::exception_ptr error) {
@@ -33,33 +38,13 @@ public:
         if (m_error) {
             std::rethrow_exception(m_error);
         }
-        return std::move(*m_value);
-    }
-
-private:
-    std::optional<T> m_value;
-    std::exception_ptr m_error;
-};
-
-template<>
-class Outcome<void> {
-public:
-    static Outcome success() { return Outcome(); }
-    static Outcome failure(std::exception_ptr error) {
-        Outcome outcome;
-        outcome.m_error = std::move(error);
-        return outcome;
-    }
-
-    bool failed() const { return static_cast<bool>(m_error); }
-    const std::exception_ptr &error() const { return m_error; }
-    void take() const {
-        if (m_error) {
-            std::rethrow_exception(m_error);
+        if constexpr (!std::is_void_v<T>) {
+            return std::move(*m_value);
         }
     }
 
 private:
+    std::optional<Stored> m_value;
     std::exception_ptr m_error;
 };
 
