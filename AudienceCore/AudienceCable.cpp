@@ -3,6 +3,7 @@
 #include "PlatformHeaders.h"
 
 #include "platform/Network.h"
+#include "platform/Outcome.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -393,21 +394,15 @@ bool AudienceCable::watchdogFired(quint64 generation) {
 QCoro::Task<void> AudienceCable::receiveLoop(QPointer<AudienceCable> cable, std::shared_ptr<CableSocket> socket,
                                              quint64 generation, CancellationToken token) {
     while (!token.isCancelled()) {
-        QByteArray bytes;
-        std::exception_ptr failure;
-        try {
-            bytes = co_await socket->receive(token);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        platform::Outcome<QByteArray> received = co_await platform::capture(socket->receive(token));
         if (token.isCancelled() || !cable) {
             co_return;
         }
-        if (failure) {
-            cable->receiveFailed(generation, describe(failure));
+        if (received.failed()) {
+            cable->receiveFailed(generation, describe(received.error()));
             co_return;
         }
-        cable->handleFrame(bytes, generation);
+        cable->handleFrame(received.take(), generation);
     }
 }
 

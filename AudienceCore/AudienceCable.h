@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,17 +43,20 @@ public:
     // What a consumer receives for its operation.
     struct Event {
         enum class Kind {
-            Result,       // one result: the JSON text of the GraphQL response ("data", "errors")
+            Result,       // one result: the GraphQL response ("data", "errors") as the cable read it
             Disconnected, // the socket was lost; `reconnects` tells whether the cable will connect again
             Subscribed,   // the channel was confirmed and the document sent; again after every reconnect
             Rejected,     // the server refused the channel; the stream ends right after
         };
         Kind kind = Kind::Subscribed;
-        QByteArray result;
+        // Parsed once, from the frame: consumers read it as it stands.
+        QJsonValue result;
         std::optional<QString> reason;
         bool reconnects = false;
 
-        static Event makeResult(QByteArray bytes) { return Event{Kind::Result, std::move(bytes), std::nullopt, false}; }
+        static Event makeResult(QJsonValue result) {
+            return Event{Kind::Result, std::move(result), std::nullopt, false};
+        }
         static Event disconnected(std::optional<QString> reason, bool reconnects) {
             return Event{Kind::Disconnected, {}, std::move(reason), reconnects};
         }

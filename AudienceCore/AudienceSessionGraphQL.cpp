@@ -3,6 +3,8 @@
 #include "GraphQLCacheKey.h"
 #include "GraphQLMonitor.h"
 
+#include "platform/Outcome.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -142,17 +144,14 @@ QCoro::Task<AudienceSession::AnyResult> AudienceSession::fetchAny(GraphQLOperati
     }
 
     const platform::Milliseconds start = m_clock->monotonic();
-    std::exception_ptr failure;
-    Attempt attempt;
-    try {
-        attempt = co_await executeOptional(operation, decoder, parsed.type, parsed.name, cancel);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    platform::Outcome<Attempt> outcome =
+        co_await platform::capture(executeOptional(operation, decoder, parsed.type, parsed.name, cancel));
+    const std::exception_ptr failure = outcome.error();
     report(parsed.type, parsed.name, operation.endpoint, start,
            failure ? std::optional(describeFailure(failure)) : std::nullopt);
 
     if (!failure) {
+        Attempt attempt = outcome.take();
         const QDateTime now = m_clock->now();
         if (key && m_cache) {
             m_cache->store(GraphQLCacheEntry{*key, attempt.body, now});

@@ -63,10 +63,7 @@ std::optional<CableFrame> CableFrame::parse(const QByteArray &bytes) {
         frame.more = boolMember(body, QStringLiteral("more"));
         const QJsonValue result = body.value(QStringLiteral("result"));
         if (result.isObject() || result.isArray()) {
-            try {
-                frame.result = json::write(result, escapedSlashes);
-            } catch (const json::EncodingError &) {
-            }
+            frame.result = result;
         }
     }
     return frame;
@@ -149,12 +146,11 @@ QByteArray CableProtocol::command(CableCommand command, const QString &identifie
     }
 }
 
-std::optional<QString> CableProtocol::firstErrorMessage(const QByteArray &result) {
-    const auto object = parseObject(result);
-    if (!object) {
+std::optional<QString> CableProtocol::firstErrorMessage(const QJsonValue &result) {
+    if (!result.isObject()) {
         return std::nullopt;
     }
-    const QJsonValue errors = object->value(QStringLiteral("errors"));
+    const QJsonValue errors = result.toObject().value(QStringLiteral("errors"));
     if (!errors.isArray()) {
         return std::nullopt;
     }

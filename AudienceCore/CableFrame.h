@@ -4,6 +4,7 @@
 #include "GraphQLValue.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QUrl>
 
@@ -17,7 +18,7 @@ namespace corvanta {
 struct CableFrame {
     std::optional<QString> type;       // "welcome", "ping", "confirm_subscription", "reject_subscription", "disconnect"; else a channel message
     std::optional<QString> identifier; // the channel identifier text, echoed unchanged by the server
-    std::optional<QByteArray> result;  // message.result (an object or array), written again compactly
+    std::optional<QJsonValue> result;  // message.result when an object or array, as read: never parsed again
     std::optional<bool> more;          // message.more
     std::optional<QString> reason;     // why the server disconnects
     std::optional<bool> reconnect;     // whether the client may connect again
@@ -57,7 +58,7 @@ struct CableProtocol {
 
     // The first GraphQL error message of a result: the first entry's "message" when "errors" is a
     // non-empty array of objects ("GraphQL error" when that has no text message), else none.
-    static std::optional<QString> firstErrorMessage(const QByteArray &result);
+    static std::optional<QString> firstErrorMessage(const QJsonValue &result);
 };
 
 } // namespace corvanta

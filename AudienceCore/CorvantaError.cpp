@@ -1,5 +1,7 @@
 #include "CorvantaError.h"
 
+#include "platform/Cancellation.h"
+
 #include <QJsonArray>
 
 namespace corvanta {
@@ -249,6 +251,32 @@ CorvantaError CorvantaError::fromStatus(int status, const QByteArray &body) {
         code = Code::internal;
     }
     return CorvantaError(code, detail.value_or(statusMessage(status)), status);
+}
+
+bool isCancellation(const std::exception &error) {
+    if (dynamic_cast<const platform::CancellationError *>(&error)) {
+        return true;
+    }
+    if (const auto *corvanta = dynamic_cast<const CorvantaError *>(&error)) {
+        return corvanta->underlying() && corvanta->underlying()->isCancelled();
+    }
+    if (const auto *transfer = dynamic_cast<const platform::UrlError *>(&error)) {
+        return transfer->isCancelled();
+    }
+    return false;
+}
+
+bool isCancellation(const std::exception_ptr &error) {
+    if (!error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return isCancellation(e);
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace corvanta

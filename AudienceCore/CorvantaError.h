@@ -95,8 +95,6 @@ public:
     // The error's description is its message.
     const char *what() const noexcept override { return m_what.c_str(); }
     bool isUnauthenticated() const { return m_code == Code::unauthenticated; }
-    // A NETWORK error whose transfer was cancelled: never shown to a user.
-    bool isCancellation() const { return m_underlying && m_underlying->isCancelled(); }
 
     bool operator==(const CorvantaError &other) const;
 
@@ -130,5 +128,12 @@ private:
     std::optional<QString> m_minimumSDKVersion;
     std::string m_what;
 };
+
+// Whether a failure only means that the work was called off, so that it is passed on or dropped
+// quietly, never shown or retried: the kit's platform::CancellationError; a transfer error with the
+// cancelled code; a CorvantaError whose underlying transfer error is the cancelled one, judged by
+// that alone whatever its own code. The one test for a cancellation above the platform layer.
+bool isCancellation(const std::exception &error);
+bool isCancellation(const std::exception_ptr &error);
 
 } // namespace corvanta

@@ -179,22 +179,15 @@ QCoro::Task<std::optional<UpdateRequirement>> AudienceManagementSession::checkFo
     const QPointer<AudienceManagementSession> self(this);
     APIRequest request{QStringLiteral("GET"), QStringLiteral("/v1/status"), {}, std::nullopt, false, {}};
     QByteArray body;
-    std::exception_ptr failure;
     try {
         body = co_await send(std::move(request), true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CorvantaError &error) {
-            // The wrapper has already produced it on the stream.
-            if (error.code() == CorvantaError::Code::updateRequired) {
-                co_return requirementFrom(error);
-            }
-        } catch (...) {
+    } catch (const CorvantaError &error) {
+        // The wrapper has already produced it on the stream.
+        if (error.code() == CorvantaError::Code::updateRequired) {
+            co_return requirementFrom(error);
         }
+        co_return std::nullopt;
+    } catch (...) {
         co_return std::nullopt;
     }
     std::optional<QString> minimum;
@@ -312,15 +305,19 @@ bool AudienceManagementSession::canUseOwnListings() const {
 }
 
 QCoro::Task<json::Value> AudienceManagementSession::runGraphQL(QString document,
-                                                               std::optional<corvanta::GraphQLVariables> variables) {
-    co_return co_await graphQL<json::Value>(std::move(document), std::move(variables));
+                                                               std::optional<corvanta::GraphQLVariables> variables,
+                                                               platform::CancellationToken cancel) {
+    co_return co_await graphQL<json::Value>(std::move(document), std::move(variables), std::move(cancel));
 }
 
-QCoro::Task<json::Value> OwnListingsGraphQL::runGraphQL(QString document, std::optional<corvanta::GraphQLVariables> variables) {
+QCoro::Task<json::Value> OwnListingsGraphQL::runGraphQL(QString document,
+                                                        std::optional<corvanta::GraphQLVariables> variables,
+                                                        platform::CancellationToken cancel) {
     if (!session) {
         throw platform::CancellationError();
     }
-    co_return co_await session->ownListingsGraphQL<json::Value>(std::move(document), std::move(variables));
+    co_return co_await session->ownListingsGraphQL<json::Value>(std::move(document), std::move(variables),
+                                                                std::move(cancel));
 }
 
 QString AudienceManagementSession::ownListingsAudienceDocument() {

@@ -25,6 +25,7 @@
 #include "platform/AsyncStream.h"
 #include "platform/Cancellation.h"
 #include "platform/Clock.h"
+#include "platform/Outcome.h"
 #include "platform/SecretStore.h"
 
 #include <QCoroTask>
@@ -140,13 +141,18 @@ public:
 
     // ---- staff GraphQL and the staff cable
     // Runs a staff operation on the audience's "staffql" endpoint. A platform sign-in without a
-    // chosen audience is refused (MISSING_CONFIGURATION) before anything is sent.
+    // chosen audience is refused (MISSING_CONFIGURATION) before anything is sent. Cancelling
+    // `cancel` aborts the transfer; the caller sees a cancellation.
     template<typename T>
-    QCoro::Task<T> graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables = std::nullopt);
+    QCoro::Task<T> graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables = std::nullopt,
+                           platform::CancellationToken cancel = {});
     // The same on the audienceless endpoint, for a platform sign-in only.
     template<typename T>
-    QCoro::Task<T> ownListingsGraphQL(QString document, std::optional<corvanta::GraphQLVariables> variables = std::nullopt);
-    QCoro::Task<json::Value> runGraphQL(QString document, std::optional<corvanta::GraphQLVariables> variables) override;
+    QCoro::Task<T> ownListingsGraphQL(QString document,
+                                      std::optional<corvanta::GraphQLVariables> variables = std::nullopt,
+                                      platform::CancellationToken cancel = {});
+    QCoro::Task<json::Value> runGraphQL(QString document, std::optional<corvanta::GraphQLVariables> variables,
+                                        platform::CancellationToken cancel = {}) override;
 
     // The stored credential has neither a venue device nor an audience.
     bool canUseOwnListings() const;
@@ -239,7 +245,7 @@ private:
     QCoro::Task<bool> enabledWithRetries(QString path);
     template<typename T>
     QCoro::Task<T> runOnStaffEndpoint(QString document, std::optional<corvanta::GraphQLVariables> variables,
-                                      corvanta::GraphQLEndpoint endpoint);
+                                      corvanta::GraphQLEndpoint endpoint, platform::CancellationToken cancel = {});
     // Throws platform::CancellationError when the session went away during a wait.
     static void ensureAlive(const QPointer<AudienceManagementSession> &self);
 
@@ -261,7 +267,8 @@ private:
 // Runs its session's own-listings operations, for clients that work on a person's own listings.
 struct OwnListingsGraphQL : StaffGraphQLRunning {
     explicit OwnListingsGraphQL(AudienceManagementSession &session) : session(&session) {}
-    QCoro::Task<json::Value> runGraphQL(QString document, std::optional<corvanta::GraphQLVariables> variables) override;
+    QCoro::Task<json::Value> runGraphQL(QString document, std::optional<corvanta::GraphQLVariables> variables,
+                                        platform::CancellationToken cancel = {}) override;
     QPointer<AudienceManagementSession> session;
 };
 
@@ -271,46 +278,42 @@ template<typename T, typename Operation>
 QCoro::Task<T> AudienceManagementSession::withClient(bool endSessionWhenUnauthenticated, Operation operation) {
     const std::optional<QString> token = storedToken();
     const QPointer<AudienceManagementSession> self(this);
-    std::exception_ptr failure;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await operation();
-            co_return;
-        } else {
-            co_return co_await operation();
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    platform::Outcome<T> outcome = co_await platform::capture(operation());
+    if (outcome.failed() && self) {
+        self->reactToFailure(outcome.error(), token, endSessionWhenUnauthenticated);
     }
-    if (self) {
-        self->reactToFailure(failure, token, endSessionWhenUnauthenticated);
-    }
-    std::rethrow_exception(failure);
+    co_return outcome.take();
 }
 
 template<typename T>
-QCoro::Task<T> AudienceManagementSession::runOnStaffEndpoint(QString document,
-                                                             std::optional<corvanta::GraphQLVariables> variables,
-                                                             corvanta::GraphQLEndpoint endpoint) {
+QCoro::Task<T>
+AudienceManagementSession::runOnStaffEndpoint(QString document, std::optional<corvanta::GraphQLVariables> variables,
+                                              corvanta::GraphQLEndpoint endpoint, platform::CancellationToken cancel) {
     const std::shared_ptr<corvanta::AudienceSession> client = m_client;
     // The operation name is left to the GraphQL client, which reads it from the document; the
     // client's default policy is network-only.
     corvanta::GraphQLOperation operation{std::move(document), std::move(variables), std::nullopt, std::move(endpoint)};
-    auto run = [client, operation]() { return client->template execute<T>(operation); };
+    auto run = [client, operation, cancel]() {
+        return client->template execute<T>(operation, std::nullopt, std::nullopt, cancel);
+    };
     co_return co_await withClient<T>(true, std::move(run));
 }
 
 template<typename T>
-QCoro::Task<T> AudienceManagementSession::graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables) {
+QCoro::Task<T> AudienceManagementSession::graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables,
+                                                  platform::CancellationToken cancel) {
     refuseWithoutAudience();
-    co_return co_await runOnStaffEndpoint<T>(std::move(document), std::move(variables), staffEndpoint());
+    co_return co_await runOnStaffEndpoint<T>(std::move(document), std::move(variables), staffEndpoint(),
+                                             std::move(cancel));
 }
 
 template<typename T>
 QCoro::Task<T> AudienceManagementSession::ownListingsGraphQL(QString document,
-                                                             std::optional<corvanta::GraphQLVariables> variables) {
+                                                             std::optional<corvanta::GraphQLVariables> variables,
+                                                             platform::CancellationToken cancel) {
     refuseUnlessPlatformSignIn();
-    co_return co_await runOnStaffEndpoint<T>(std::move(document), std::move(variables), audiencelessStaffEndpoint());
+    co_return co_await runOnStaffEndpoint<T>(std::move(document), std::move(variables), audiencelessStaffEndpoint(),
+                                             std::move(cancel));
 }
 
 } // namespace staffcore

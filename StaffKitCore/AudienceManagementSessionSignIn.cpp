@@ -3,6 +3,8 @@
 
 #include "StaffRequestBodies.h"
 
+#include "platform/Outcome.h"
+
 namespace staffcore {
 
 using corvanta::APIRequest;
@@ -14,15 +16,12 @@ using corvanta::DeviceDescription;
 QCoro::Task<void> AudienceManagementSession::retryingSignIn(SignInOperation operation) {
     const QPointer<AudienceManagementSession> self(this);
     std::shared_ptr<AudienceSession> client = m_client;
-    std::exception_ptr failure;
-    try {
-        co_await operation(*client);
+    const platform::Outcome<corvanta::SignInResult> first = co_await platform::capture(operation(*client));
+    if (!first.failed()) {
         co_return;
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (!isLostConnection(failure) || !self) {
-        std::rethrow_exception(failure);
+    if (!isLostConnection(first.error()) || !self) {
+        std::rethrow_exception(first.error());
     }
     // Once more, at once, on whichever client is current now.
     client = self->m_client;
@@ -108,21 +107,13 @@ QCoro::Task<void> AudienceManagementSession::signInWithReviewCode(QString code, 
     const QByteArray body = json::write(StaffRequestBodies::reviewCode(code, device));
     APIRequest request{QStringLiteral("POST"), QStringLiteral("/v1/admin/review_login"), {}, body, false, {}};
     QByteArray answer;
-    std::exception_ptr failure;
     try {
         answer = co_await send(std::move(request), true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CorvantaError &error) {
-            if (error.code() == CorvantaError::Code::unauthenticated) {
-                throw CorvantaError::signInFailed(QStringLiteral("That App Review code isn\u2019t valid or has expired."));
-            }
-            throw;
+    } catch (const CorvantaError &error) {
+        if (error.code() == CorvantaError::Code::unauthenticated) {
+            throw CorvantaError::signInFailed(QStringLiteral("That App Review code isn\u2019t valid or has expired."));
         }
+        throw;
     }
     const Credential credential = AudienceSession::decode<Credential>(answer);
     ensureAlive(self);

@@ -1,5 +1,7 @@
 #include "FacebookSignIn.h"
 
+#include "platform/Outcome.h"
+
 #include <QPointer>
 
 namespace staffcore {
@@ -14,19 +16,13 @@ QCoro::Task<FacebookSignIn::Credential> FacebookSignIn::signIn(platform::Cancell
     // A new sign-in replaces the reference to an earlier one; each resumes only its own caller.
     const auto session = std::make_shared<WebAuthenticationSession>(oauth.authorizationURL(), oauth.redirectScheme(), m_opener);
     m_session = session;
-    QString callback;
-    std::exception_ptr failure;
-    try {
-        callback = co_await session->start(token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    platform::Outcome<QString> outcome = co_await platform::capture(session->start(token));
     if (self && self->m_session == session) {
         self->m_session.reset();
     }
-    if (failure) {
+    if (outcome.failed()) {
         try {
-            std::rethrow_exception(failure);
+            std::rethrow_exception(outcome.error());
         } catch (const WebAuthenticationError &error) {
             if (error.kind() == WebAuthenticationError::Kind::CannotStart) {
                 throw FacebookOAuth::OAuthError(FacebookOAuth::OAuthError::Kind::InvalidCallback);
@@ -34,6 +30,7 @@ QCoro::Task<FacebookSignIn::Credential> FacebookSignIn::signIn(platform::Cancell
             throw;
         }
     }
+    const QString callback = outcome.take();
     co_return Credential{oauth.code(callback), oauth.redirectURI()};
 }
 

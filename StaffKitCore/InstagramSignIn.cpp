@@ -1,5 +1,7 @@
 #include "InstagramSignIn.h"
 
+#include "platform/Outcome.h"
+
 #include <QPointer>
 
 namespace staffcore {
@@ -13,19 +15,11 @@ QCoro::Task<InstagramSignIn::Ticket> InstagramSignIn::signIn(platform::Cancellat
     const auto session =
         std::make_shared<WebAuthenticationSession>(oauth.authorizationURL(), InstagramOAuth::callbackScheme(), m_opener);
     m_session = session;
-    QString callback;
-    std::exception_ptr failure;
-    try {
-        callback = co_await session->start(token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    platform::Outcome<QString> outcome = co_await platform::capture(session->start(token));
     if (self && self->m_session == session) {
         self->m_session.reset();
     }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    const QString callback = outcome.take();
     co_return Ticket{InstagramOAuth::ticket(callback), oauth.verifier()};
 }
 

@@ -119,23 +119,18 @@ KaraokeSignups KaraokeOperations::signups(SignupsResponse response) {
     return std::move(*response.signups);
 }
 
-bool KaraokeOperations::isSchemaMismatch(const corvanta::CorvantaError &error) {
-    const auto mismatch = [](const QString &code) {
-        return code == QStringLiteral("undefinedField") || code == QStringLiteral("undefinedType");
-    };
-    // A GraphQL failure takes its code from the first error that names one.
-    if (mismatch(error.code())) {
-        return true;
-    }
-    if (error.code() != corvanta::CorvantaError::Code::graphQL) {
+bool KaraokeOperations::retriesInOlderForm(const std::exception_ptr &failure) {
+    if (!failure || corvanta::isCancellation(failure)) {
         return false;
     }
-    for (const auto &graphQLError : error.errors()) {
-        if (const auto code = graphQLError.code(); code && mismatch(*code)) {
-            return true;
-        }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const corvanta::CorvantaError &error) {
+        return error.code() != corvanta::CorvantaError::Code::unauthenticated &&
+               error.code() != corvanta::CorvantaError::Code::updateRequired;
+    } catch (...) {
+        return true;
     }
-    return false;
 }
 
 } // namespace staffkit

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace staffkit {
@@ -66,11 +67,12 @@ struct KaraokeOperations {
     // The sign-ups, or NOT_FOUND when the venue is missing.
     static KaraokeSignups signups(SignupsResponse response);
 
-    // Whether the server's schema lacks what the full selection asks for (a GraphQL error whose code
-    // is "undefinedField" or "undefinedType"): the one failure the sign-up read retries in the older
-    // form. Refusals, cancellations, update demands, a missing venue and every other failure are
-    // the caller's to see.
-    static bool isSchemaMismatch(const corvanta::CorvantaError &error);
+    // Whether a failed read of the sign-ups is asked once more in the older form: after any failure
+    // (a GraphQL error, an answer that does not read, a lost connection, a failure of another kind),
+    // since an older server may fail the newer fields in any of these ways. Never after a
+    // cancellation, a refused token (the session ends) or a demand to update the app: those reach
+    // the caller as they are.
+    static bool retriesInOlderForm(const std::exception_ptr &failure);
 };
 
 } // namespace staffkit

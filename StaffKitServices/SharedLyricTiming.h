@@ -2,6 +2,7 @@
 
 #include "StaffKitServices/StaffOperation.h"
 #include "StaffKitServices/SyncedLyrics.h"
+#include "platform/Cancellation.h"
 #include "platform/Json.h"
 
 #include <QCoroTask>
@@ -79,9 +80,11 @@ struct SharedLyricTiming {
     // replies that lack a required key (DECODING), reach the caller as CorvantaError.
     // The shared timing of a track at a venue, or none.
     static QCoro::Task<std::optional<SharedLyricTiming>> fetch(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                                              QString trackId);
+                                                               QString trackId,
+                                                               platform::CancellationToken cancel = {});
     // Reports this display's timing; answers what the platform stored.
-    static QCoro::Task<SharedLyricTiming> report(staffcore::StaffGraphQLRunning &runner, Report report);
+    static QCoro::Task<SharedLyricTiming> report(staffcore::StaffGraphQLRunning &runner, Report report,
+                                                 platform::CancellationToken cancel = {});
 };
 
 } // namespace staffkit

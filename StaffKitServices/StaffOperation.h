@@ -7,8 +7,10 @@
 
 namespace staffkit {
 
-// One GraphQL document with its variables, ready for the staff session's runner on the "staffql"
-// endpoint. Optional variables that are not set are left out, never sent as null.
+// One GraphQL document with its variables written as JSON, for the clients built on
+// runStaffOperation (StaffOperationRun.h). A new client writes GraphQLVariables and a response
+// record and runs them with StaffGraphQLRunning::run, as VenueManagementClient does. Optional
+// variables that are not set are left out, never sent as null.
 struct StaffOperation {
     QString document;
     std::optional<QJsonObject> variables;

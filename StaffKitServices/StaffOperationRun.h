@@ -2,9 +2,9 @@
 
 #include "StaffKitServices/StaffOperation.h"
 
-#include "AudienceCore/CorvantaError.h"
 #include "AudienceCore/GraphQLValue.h"
 #include "StaffKitCore/StaffGraphQLRunning.h"
+#include "platform/Cancellation.h"
 #include "platform/Json.h"
 
 #include <QCoroTask>
@@ -18,27 +18,26 @@ namespace staffkit {
 // The variables of an operation as the staff session takes them.
 corvanta::GraphQLVariables graphQLVariables(const QJsonObject &variables);
 
-// Runs one staff operation through `runner` (the staff session) and reads its data with `decode`.
-// The runner's failures reach the caller unchanged; data that `decode` cannot read fails as the
-// runner's own decoding failures do (CorvantaError, code DECODING). `decode` must not capture
-// anything that may die before the operation ends: pass a plain function.
+// Runs one StaffOperation through `runner`: a thin adapter over the runner for the clients whose
+// builders write their variables as JSON and whose readers are plain functions. It sends what
+// StaffGraphQLRunning::run sends and reads the data by the same rule (readStaffData): the runner's
+// failures reach the caller unchanged, data that `decode` cannot read is DECODING, and cancelling
+// `cancel` aborts the transfer. `decode` must not capture anything that may die before the
+// operation ends: pass a plain function.
 template<typename Decode>
 QCoro::Task<std::invoke_result_t<Decode, const json::Value &>>
-runStaffOperation(staffcore::StaffGraphQLRunning &runner, StaffOperation operation, Decode decode) {
+runStaffOperation(staffcore::StaffGraphQLRunning &runner, StaffOperation operation, Decode decode,
+                  platform::CancellationToken cancel = {}) {
     std::optional<corvanta::GraphQLVariables> variables;
     if (operation.variables) {
         variables = graphQLVariables(*operation.variables);
     }
-    const json::Value data = co_await runner.runGraphQL(std::move(operation.document), std::move(variables));
-    try {
-        if constexpr (std::is_void_v<std::invoke_result_t<Decode, const json::Value &>>) {
-            decode(data);
-            co_return;
-        } else {
-            co_return decode(data);
-        }
-    } catch (const json::DecodingError &error) {
-        throw corvanta::CorvantaError::decoding(error.description());
+    const json::Value data =
+        co_await runner.runGraphQL(std::move(operation.document), std::move(variables), std::move(cancel));
+    if constexpr (std::is_void_v<std::invoke_result_t<Decode, const json::Value &>>) {
+        staffcore::readStaffData(data, decode);
+    } else {
+        co_return staffcore::readStaffData(data, decode);
     }
 }
 

@@ -125,9 +125,19 @@ std::vector<VenueChatEvent> eventsOf(RoomEvent &&event) {
 } // namespace
 
 std::vector<VenueChatEvent> VenueChatEvent::decode(const QByteArray &frame) {
+    std::optional<json::Value> value;
+    try {
+        value = json::Value::parse(frame);
+    } catch (const json::DecodingError &) {
+        return {};
+    }
+    return decode(*value);
+}
+
+std::vector<VenueChatEvent> VenueChatEvent::decode(const json::Value &value) {
     std::optional<GraphQLSubscriptionResult<Room>> result;
     try {
-        result = json::decode<GraphQLSubscriptionResult<Room>>(frame);
+        result = value.as<GraphQLSubscriptionResult<Room>>();
     } catch (const json::DecodingError &) {
         return {};
     }

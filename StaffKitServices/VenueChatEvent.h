@@ -2,6 +2,8 @@
 
 #include "StaffKitServices/VenueChatMessage.h"
 
+#include "platform/Json.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -96,6 +98,8 @@ public:
 
     // The events in the "result" object of one cable message, in order. A result that does not
     // decode gives none; a result with errors and no room event gives one Rejected.
+    static std::vector<VenueChatEvent> decode(const json::Value &result);
+    // The same from the result's JSON text; text that is not JSON gives none.
     static std::vector<VenueChatEvent> decode(const QByteArray &frame);
 
 private:

@@ -35,8 +35,7 @@ VenueChatFeed::Subscription VenueChatFeed::subscription(const QString &id, bool 
 std::vector<VenueChatEvent> VenueChatFeed::events(const corvanta::AudienceCable::Event &event) {
     using Kind = corvanta::AudienceCable::Event::Kind;
     switch (event.kind) {
-    case Kind::Result:
-        return VenueChatEvent::decode(event.result);
+    case Kind::Result: return VenueChatEvent::decode(json::Value(event.result));
     case Kind::Disconnected:
         if (event.reconnects) {
             return {VenueChatEvent(VenueChatEvent::Offline{std::nullopt})};

@@ -201,72 +201,82 @@ std::vector<VenueChatBan> VenueChatOperations::decodeChatBans(const json::Value 
 // ---- operations
 
 QCoro::Task<VenueChatPage> VenueChatOperations::chatMessages(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                                             std::optional<QString> after) {
+                                                             std::optional<QString> after,
+                                                             platform::CancellationToken cancel) {
     StaffOperation operation = chatMessagesOperation(venueId, after);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeChatMessages);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeChatMessages, std::move(cancel));
 }
 
 QCoro::Task<std::optional<VenueChatMessage>> VenueChatOperations::pinnedMessage(staffcore::StaffGraphQLRunning &runner,
-                                                                                QString venueId) {
+                                                                                QString venueId,
+                                                                                platform::CancellationToken cancel) {
     StaffOperation operation = pinnedMessageOperation(venueId);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodePinnedMessage);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodePinnedMessage, std::move(cancel));
 }
 
 QCoro::Task<std::optional<VenueChatMessage>> VenueChatOperations::sendMessage(staffcore::StaffGraphQLRunning &runner,
-                                                                              QString venueId, Post post) {
+                                                                              QString venueId, Post post,
+                                                                              platform::CancellationToken cancel) {
     StaffOperation operation = sendMessageOperation(venueId, post);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeSentMessage);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeSentMessage, std::move(cancel));
 }
 
 QCoro::Task<std::optional<VenueChatMessage>>
 VenueChatOperations::updateMessage(staffcore::StaffGraphQLRunning &runner, QString messageId,
                                    std::optional<QString> title, std::optional<QString> message,
-                                   std::optional<QDateTime> endsAt) {
+                                   std::optional<QDateTime> endsAt, platform::CancellationToken cancel) {
     StaffOperation operation = updateMessageOperation(messageId, title, message, endsAt);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeUpdatedMessage);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeUpdatedMessage, std::move(cancel));
 }
 
 QCoro::Task<std::optional<VenueChatMessage>> VenueChatOperations::endMessage(staffcore::StaffGraphQLRunning &runner,
-                                                                             QString messageId, QDateTime now) {
-    co_return co_await updateMessage(runner, std::move(messageId), std::nullopt, std::nullopt, std::move(now));
+                                                                             QString messageId, QDateTime now,
+                                                                             platform::CancellationToken cancel) {
+    co_return co_await updateMessage(runner, std::move(messageId), std::nullopt, std::nullopt, std::move(now),
+                                     std::move(cancel));
 }
 
-QCoro::Task<void> VenueChatOperations::removeMessage(staffcore::StaffGraphQLRunning &runner, QString messageId) {
+QCoro::Task<void> VenueChatOperations::removeMessage(staffcore::StaffGraphQLRunning &runner, QString messageId,
+                                                     platform::CancellationToken cancel) {
     StaffOperation operation = removeMessageOperation(messageId);
-    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply, std::move(cancel));
 }
 
 QCoro::Task<void> VenueChatOperations::pinMessage(staffcore::StaffGraphQLRunning &runner, QString messageId,
-                                                  bool pinned) {
+                                                  bool pinned, platform::CancellationToken cancel) {
     StaffOperation operation = pinMessageOperation(messageId, pinned);
-    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply, std::move(cancel));
 }
 
-QCoro::Task<void> VenueChatOperations::clearChat(staffcore::StaffGraphQLRunning &runner, QString venueId) {
+QCoro::Task<void> VenueChatOperations::clearChat(staffcore::StaffGraphQLRunning &runner, QString venueId,
+                                                 platform::CancellationToken cancel) {
     StaffOperation operation = clearChatOperation(venueId);
-    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply, std::move(cancel));
 }
 
 QCoro::Task<void> VenueChatOperations::moderateVenueChat(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                                         QString userId, QString action) {
+                                                         QString userId, QString action,
+                                                         platform::CancellationToken cancel) {
     StaffOperation operation = moderateOperation(venueId, userId, action);
-    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &acceptAnyReply, std::move(cancel));
 }
 
 QCoro::Task<void> VenueChatOperations::banFromChat(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                                   QString userId) {
-    co_await moderateVenueChat(runner, std::move(venueId), std::move(userId), QStringLiteral("BAN"));
+                                                   QString userId, platform::CancellationToken cancel) {
+    co_await moderateVenueChat(runner, std::move(venueId), std::move(userId), QStringLiteral("BAN"), std::move(cancel));
 }
 
 QCoro::Task<void> VenueChatOperations::unbanFromChat(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                                     QString userId) {
-    co_await moderateVenueChat(runner, std::move(venueId), std::move(userId), QStringLiteral("UNBAN"));
+                                                     QString userId, platform::CancellationToken cancel) {
+    co_await moderateVenueChat(runner, std::move(venueId), std::move(userId), QStringLiteral("UNBAN"),
+                               std::move(cancel));
 }
 
 QCoro::Task<std::vector<VenueChatBan>> VenueChatOperations::chatBans(staffcore::StaffGraphQLRunning &runner,
-                                                                     QString venueId) {
+                                                                     QString venueId,
+                                                                     platform::CancellationToken cancel) {
     StaffOperation operation = chatBansOperation(venueId);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeChatBans);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeChatBans, std::move(cancel));
 }
 
 } // namespace staffkit

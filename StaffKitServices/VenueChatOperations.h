@@ -2,6 +2,7 @@
 
 #include "StaffKitServices/StaffOperation.h"
 #include "StaffKitServices/VenueChatMessage.h"
+#include "platform/Cancellation.h"
 #include "platform/Json.h"
 
 #include <QCoroTask>
@@ -80,26 +81,36 @@ struct VenueChatOperations {
 
     // ---- operations
     static QCoro::Task<VenueChatPage> chatMessages(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                                   std::optional<QString> after = std::nullopt);
-    static QCoro::Task<std::optional<VenueChatMessage>> pinnedMessage(staffcore::StaffGraphQLRunning &runner,
-                                                                      QString venueId);
+                                                   std::optional<QString> after = std::nullopt,
+                                                   platform::CancellationToken cancel = {});
+    static QCoro::Task<std::optional<VenueChatMessage>>
+    pinnedMessage(staffcore::StaffGraphQLRunning &runner, QString venueId, platform::CancellationToken cancel = {});
     static QCoro::Task<std::optional<VenueChatMessage>> sendMessage(staffcore::StaffGraphQLRunning &runner,
-                                                                    QString venueId, Post post);
+                                                                    QString venueId, Post post,
+                                                                    platform::CancellationToken cancel = {});
     static QCoro::Task<std::optional<VenueChatMessage>> updateMessage(staffcore::StaffGraphQLRunning &runner,
                                                                       QString messageId, std::optional<QString> title,
                                                                       std::optional<QString> message,
-                                                                      std::optional<QDateTime> endsAt);
+                                                                      std::optional<QDateTime> endsAt,
+                                                                      platform::CancellationToken cancel = {});
     // Ends a message now: an update with only the end time.
     static QCoro::Task<std::optional<VenueChatMessage>> endMessage(staffcore::StaffGraphQLRunning &runner,
-                                                                   QString messageId, QDateTime now);
-    static QCoro::Task<void> removeMessage(staffcore::StaffGraphQLRunning &runner, QString messageId);
-    static QCoro::Task<void> pinMessage(staffcore::StaffGraphQLRunning &runner, QString messageId, bool pinned);
-    static QCoro::Task<void> clearChat(staffcore::StaffGraphQLRunning &runner, QString venueId);
-    static QCoro::Task<void> moderateVenueChat(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                               QString userId, QString action);
-    static QCoro::Task<void> banFromChat(staffcore::StaffGraphQLRunning &runner, QString venueId, QString userId);
-    static QCoro::Task<void> unbanFromChat(staffcore::StaffGraphQLRunning &runner, QString venueId, QString userId);
-    static QCoro::Task<std::vector<VenueChatBan>> chatBans(staffcore::StaffGraphQLRunning &runner, QString venueId);
+                                                                   QString messageId, QDateTime now,
+                                                                   platform::CancellationToken cancel = {});
+    static QCoro::Task<void> removeMessage(staffcore::StaffGraphQLRunning &runner, QString messageId,
+                                           platform::CancellationToken cancel = {});
+    static QCoro::Task<void> pinMessage(staffcore::StaffGraphQLRunning &runner, QString messageId, bool pinned,
+                                        platform::CancellationToken cancel = {});
+    static QCoro::Task<void> clearChat(staffcore::StaffGraphQLRunning &runner, QString venueId,
+                                       platform::CancellationToken cancel = {});
+    static QCoro::Task<void> moderateVenueChat(staffcore::StaffGraphQLRunning &runner, QString venueId, QString userId,
+                                               QString action, platform::CancellationToken cancel = {});
+    static QCoro::Task<void> banFromChat(staffcore::StaffGraphQLRunning &runner, QString venueId, QString userId,
+                                         platform::CancellationToken cancel = {});
+    static QCoro::Task<void> unbanFromChat(staffcore::StaffGraphQLRunning &runner, QString venueId, QString userId,
+                                           platform::CancellationToken cancel = {});
+    static QCoro::Task<std::vector<VenueChatBan>> chatBans(staffcore::StaffGraphQLRunning &runner, QString venueId,
+                                                           platform::CancellationToken cancel = {});
 };
 
 } // namespace staffkit

@@ -151,44 +151,51 @@ std::vector<VenueEvent::Person> VenueEventOperations::decodePeople(const json::V
 // ---- operations
 
 QCoro::Task<std::optional<VenueEvent>> VenueEventOperations::event(staffcore::StaffGraphQLRunning &runner,
-                                                                   QString eventId) {
+                                                                   QString eventId,
+                                                                   platform::CancellationToken cancel) {
     StaffOperation operation = eventOperation(eventId);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeEvent);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeEvent, std::move(cancel));
 }
 
 QCoro::Task<VenueEvent> VenueEventOperations::saveEvent(staffcore::StaffGraphQLRunning &runner,
                                                         std::optional<QString> eventId, QString venueId,
-                                                        corvanta::GraphQLValue::Object fields) {
+                                                        corvanta::GraphQLValue::Object fields,
+                                                        platform::CancellationToken cancel) {
     StaffOperation operation = saveEventOperation(eventId, venueId, fields);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeSavedEvent);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeSavedEvent, std::move(cancel));
 }
 
-QCoro::Task<void> VenueEventOperations::deleteEvent(staffcore::StaffGraphQLRunning &runner, QString eventId) {
+QCoro::Task<void> VenueEventOperations::deleteEvent(staffcore::StaffGraphQLRunning &runner, QString eventId,
+                                                    platform::CancellationToken cancel) {
     StaffOperation operation = deleteEventOperation(eventId);
-    co_await runStaffOperation(runner, std::move(operation), &VenueChatOperations::acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &VenueChatOperations::acceptAnyReply, std::move(cancel));
 }
 
 QCoro::Task<void> VenueEventOperations::saveSeries(staffcore::StaffGraphQLRunning &runner,
                                                    std::optional<QString> seriesId, QString venueId,
-                                                   corvanta::GraphQLValue::Object fields) {
+                                                   corvanta::GraphQLValue::Object fields,
+                                                   platform::CancellationToken cancel) {
     StaffOperation operation = saveSeriesOperation(seriesId, venueId, fields);
-    co_await runStaffOperation(runner, std::move(operation), &VenueChatOperations::acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &VenueChatOperations::acceptAnyReply, std::move(cancel));
 }
 
-QCoro::Task<void> VenueEventOperations::deleteSeries(staffcore::StaffGraphQLRunning &runner, QString seriesId) {
+QCoro::Task<void> VenueEventOperations::deleteSeries(staffcore::StaffGraphQLRunning &runner, QString seriesId,
+                                                     platform::CancellationToken cancel) {
     StaffOperation operation = deleteSeriesOperation(seriesId);
-    co_await runStaffOperation(runner, std::move(operation), &VenueChatOperations::acceptAnyReply);
+    co_await runStaffOperation(runner, std::move(operation), &VenueChatOperations::acceptAnyReply, std::move(cancel));
 }
 
 QCoro::Task<std::vector<VenueSeries>> VenueEventOperations::series(staffcore::StaffGraphQLRunning &runner,
-                                                                   QString ownerId) {
+                                                                   QString ownerId,
+                                                                   platform::CancellationToken cancel) {
     StaffOperation operation = seriesOperation(ownerId);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeSeries);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeSeries, std::move(cancel));
 }
 
-QCoro::Task<std::vector<VenueEvent::Person>> VenueEventOperations::people(staffcore::StaffGraphQLRunning &runner) {
+QCoro::Task<std::vector<VenueEvent::Person>> VenueEventOperations::people(staffcore::StaffGraphQLRunning &runner,
+                                                                          platform::CancellationToken cancel) {
     StaffOperation operation = peopleOperation();
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodePeople);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodePeople, std::move(cancel));
 }
 
 } // namespace staffkit

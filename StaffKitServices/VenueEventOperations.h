@@ -3,6 +3,7 @@
 #include "StaffKitServices/StaffOperation.h"
 #include "StaffKitServices/VenueEvent.h"
 #include "StaffKitServices/VenueSeries.h"
+#include "platform/Cancellation.h"
 #include "platform/Json.h"
 
 #include "AudienceCore/GraphQLValue.h"
@@ -56,15 +57,22 @@ struct VenueEventOperations {
     static std::vector<VenueEvent::Person> decodePeople(const json::Value &data);
 
     // ---- operations
-    static QCoro::Task<std::optional<VenueEvent>> event(staffcore::StaffGraphQLRunning &runner, QString eventId);
+    static QCoro::Task<std::optional<VenueEvent>> event(staffcore::StaffGraphQLRunning &runner, QString eventId,
+                                                        platform::CancellationToken cancel = {});
     static QCoro::Task<VenueEvent> saveEvent(staffcore::StaffGraphQLRunning &runner, std::optional<QString> eventId,
-                                             QString venueId, corvanta::GraphQLValue::Object fields);
-    static QCoro::Task<void> deleteEvent(staffcore::StaffGraphQLRunning &runner, QString eventId);
+                                             QString venueId, corvanta::GraphQLValue::Object fields,
+                                             platform::CancellationToken cancel = {});
+    static QCoro::Task<void> deleteEvent(staffcore::StaffGraphQLRunning &runner, QString eventId,
+                                         platform::CancellationToken cancel = {});
     static QCoro::Task<void> saveSeries(staffcore::StaffGraphQLRunning &runner, std::optional<QString> seriesId,
-                                        QString venueId, corvanta::GraphQLValue::Object fields);
-    static QCoro::Task<void> deleteSeries(staffcore::StaffGraphQLRunning &runner, QString seriesId);
-    static QCoro::Task<std::vector<VenueSeries>> series(staffcore::StaffGraphQLRunning &runner, QString ownerId);
-    static QCoro::Task<std::vector<VenueEvent::Person>> people(staffcore::StaffGraphQLRunning &runner);
+                                        QString venueId, corvanta::GraphQLValue::Object fields,
+                                        platform::CancellationToken cancel = {});
+    static QCoro::Task<void> deleteSeries(staffcore::StaffGraphQLRunning &runner, QString seriesId,
+                                          platform::CancellationToken cancel = {});
+    static QCoro::Task<std::vector<VenueSeries>> series(staffcore::StaffGraphQLRunning &runner, QString ownerId,
+                                                        platform::CancellationToken cancel = {});
+    static QCoro::Task<std::vector<VenueEvent::Person>> people(staffcore::StaffGraphQLRunning &runner,
+                                                               platform::CancellationToken cancel = {});
 };
 
 } // namespace staffkit

@@ -30,14 +30,15 @@ namespace staffkit {
 namespace venueclient {
 using Session = QPointer<staffcore::AudienceManagementSession>;
 
-// Runs one document on the staff session, holding the session handle by value so that a call on a
-// temporary client is safe.
+// Runs one document on the staff session (StaffGraphQLRunning::run), holding the session handle by
+// value so that a call on a temporary client is safe.
 template<typename T>
-QCoro::Task<T> run(Session session, QString document, std::optional<corvanta::GraphQLVariables> variables) {
+QCoro::Task<T> run(Session session, QString document, std::optional<corvanta::GraphQLVariables> variables,
+                   platform::CancellationToken cancel = {}) {
     if (!session) {
         throw platform::CancellationError();
     }
-    co_return co_await session->template graphQL<T>(std::move(document), std::move(variables));
+    co_return co_await session->template run<T>(std::move(document), std::move(variables), std::move(cancel));
 }
 } // namespace venueclient
 
@@ -46,7 +47,9 @@ QCoro::Task<T> run(Session session, QString document, std::optional<corvanta::Gr
 // small value: copies share the session, and it keeps nothing between calls. Each operation builds
 // its variables and its fixed document, runs them through the session's GraphQL runner and walks
 // the answer down to its result; the runner's failures (no audience chosen, transport, GraphQL,
-// decoding, update required, ended sign-in, cancellation) reach the caller unchanged.
+// decoding, update required, ended sign-in, cancellation) reach the caller unchanged. Every
+// operation takes a cancellation token last: cancelling it aborts the request's transfer, and the
+// caller sees a cancellation (corvanta::isCancellation).
 //
 // The client does not own the session. An operation started after the session is gone ends with
 // platform::CancellationError.
@@ -59,62 +62,80 @@ public:
     // Runs one document on the staff session and reads the data as T: the pattern every operation
     // of the client follows, for the operations other parts of the staff library add.
     template<typename T>
-    QCoro::Task<T> graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables = std::nullopt) const {
-        return venueclient::run<T>(m_session, std::move(document), std::move(variables));
+    QCoro::Task<T> graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables = std::nullopt,
+                           platform::CancellationToken cancel = {}) const {
+        return venueclient::run<T>(m_session, std::move(document), std::move(variables), std::move(cancel));
     }
 
     // ---- venues and their workspace
     // The venues whose door the staff member (or device) works, in the server's order: the whole
     // workspace when `detailed`, the short list otherwise. Empty when the answer has no "me".
-    QCoro::Task<std::vector<VenueWorkspace>> venues(bool detailed) const;
+    QCoro::Task<std::vector<VenueWorkspace>> venues(bool detailed, platform::CancellationToken cancel = {}) const;
     // None when the server knows no such venue.
-    QCoro::Task<std::optional<VenueWorkspace>> venue(QString id) const;
+    QCoro::Task<std::optional<VenueWorkspace>> venue(QString id, platform::CancellationToken cancel = {}) const;
 
     // ---- the upcoming events' music and the venue profile
     // Event id to its tracks (events without tracks are left out).
-    QCoro::Task<QHash<QString, std::vector<PlaylistTrack>>> playlistTracks(QString venueID) const;
+    QCoro::Task<QHash<QString, std::vector<PlaylistTrack>>>
+    playlistTracks(QString venueID, platform::CancellationToken cancel = {}) const;
     // Event id to its playlist, with whether the night is a sing-along.
-    QCoro::Task<QHash<QString, EventPlaylist>> eventPlaylists(QString venueID) const;
+    QCoro::Task<QHash<QString, EventPlaylist>> eventPlaylists(QString venueID,
+                                                              platform::CancellationToken cancel = {}) const;
     QCoro::Task<VenueWorkspace> updateVenue(QString id, QString name, QString description, QString website,
                                             std::optional<std::vector<SocialLinkInput>> socialLinks = std::nullopt,
                                             std::optional<QString> phone = std::nullopt,
-                                            std::optional<QString> photo = std::nullopt) const;
+                                            std::optional<QString> photo = std::nullopt,
+                                            platform::CancellationToken cancel = {}) const;
 
     // ---- tonight's night
     // The venue's night; without a night the server answers for tonight. NOT_FOUND when the answer
     // holds no venue.
-    QCoro::Task<VenueNight> night(QString venueID, std::optional<QString> night = std::nullopt) const;
+    QCoro::Task<VenueNight> night(QString venueID, std::optional<QString> night = std::nullopt,
+                                  platform::CancellationToken cancel = {}) const;
 
     // ---- lineup changes
     QCoro::Task<VenueAppearance> addAppearance(QString venueID, QString personID, VenueAppearance::Role role,
-                                               QString startsAt, std::optional<QString> endsAt) const;
-    QCoro::Task<VenueAppearance> addLineupEntry(QString venueID, corvanta::GraphQLValue::Object fields) const;
-    QCoro::Task<LineupAdvance> advanceLineup(QString venueID, std::optional<QString> eventID, bool back) const;
+                                               QString startsAt, std::optional<QString> endsAt,
+                                               platform::CancellationToken cancel = {}) const;
+    QCoro::Task<VenueAppearance> addLineupEntry(QString venueID, corvanta::GraphQLValue::Object fields,
+                                                platform::CancellationToken cancel = {}) const;
+    QCoro::Task<LineupAdvance> advanceLineup(QString venueID, std::optional<QString> eventID, bool back,
+                                             platform::CancellationToken cancel = {}) const;
     // NOT_FOUND when the server does not return the event.
-    QCoro::Task<std::vector<VenueAppearance>> eventLineup(QString eventID) const;
+    QCoro::Task<std::vector<VenueAppearance>> eventLineup(QString eventID,
+                                                          platform::CancellationToken cancel = {}) const;
     QCoro::Task<std::vector<VenueAppearance>> reorderLineup(QString venueID, std::optional<QString> night,
-                                                            std::optional<QString> eventID, QStringList ids) const;
-    QCoro::Task<VenueAppearance> updateAppearance(QString id, corvanta::GraphQLValue::Object fields) const;
-    QCoro::Task<void> deleteAppearance(QString id) const;
+                                                            std::optional<QString> eventID, QStringList ids,
+                                                            platform::CancellationToken cancel = {}) const;
+    QCoro::Task<VenueAppearance> updateAppearance(QString id, corvanta::GraphQLValue::Object fields,
+                                                  platform::CancellationToken cancel = {}) const;
+    QCoro::Task<void> deleteAppearance(QString id, platform::CancellationToken cancel = {}) const;
 
     // ---- karaoke, song requests and cover nights
-    // The sign-up state. A server whose schema lacks the newer fields (cut-off, reopened, closing
-    // time) is asked once more in the older form; every other failure reaches the caller.
-    QCoro::Task<KaraokeSignups> karaokeSignups(QString venueID) const;
-    QCoro::Task<KaraokeSignups> setKaraokeReopened(QString venueID, bool reopened) const;
-    QCoro::Task<KaraokeSignups> setKaraokePaused(QString venueID, bool paused) const;
-    QCoro::Task<void> setSongRequestState(QString id, VenueAppearance::SongRequest::State state) const;
+    // The sign-up state. When the read with the newer fields (cut-off, reopened, closing time)
+    // fails, it is asked once more in the older form (KaraokeOperations::retriesInOlderForm); the
+    // second read's failure reaches the caller.
+    QCoro::Task<KaraokeSignups> karaokeSignups(QString venueID, platform::CancellationToken cancel = {}) const;
+    QCoro::Task<KaraokeSignups> setKaraokeReopened(QString venueID, bool reopened,
+                                                   platform::CancellationToken cancel = {}) const;
+    QCoro::Task<KaraokeSignups> setKaraokePaused(QString venueID, bool paused,
+                                                 platform::CancellationToken cancel = {}) const;
+    QCoro::Task<void> setSongRequestState(QString id, VenueAppearance::SongRequest::State state,
+                                          platform::CancellationToken cancel = {}) const;
     QCoro::Task<void> setCoverNight(QString venueID, QString night, std::optional<Money> amount,
-                                    std::optional<QString> from, std::optional<QString> until) const;
-    QCoro::Task<void> clearCoverNight(QString venueID, QString night) const;
+                                    std::optional<QString> from, std::optional<QString> until,
+                                    platform::CancellationToken cancel = {}) const;
+    QCoro::Task<void> clearCoverNight(QString venueID, QString night, platform::CancellationToken cancel = {}) const;
 
     // ---- photos
     // Hidden photos included, in the server's order; empty when the venue, event or its
     // photography is missing.
-    QCoro::Task<std::vector<VenueEventPhoto>> photos(VenuePhotoSubject subject, qint64 first) const;
+    QCoro::Task<std::vector<VenueEventPhoto>> photos(VenuePhotoSubject subject, qint64 first,
+                                                     platform::CancellationToken cancel = {}) const;
     // The reason is sent only when given and not empty.
-    QCoro::Task<VenueEventPhoto> hidePhoto(QString id, std::optional<QString> reason = std::nullopt) const;
-    QCoro::Task<VenueEventPhoto> showPhoto(QString id) const;
+    QCoro::Task<VenueEventPhoto> hidePhoto(QString id, std::optional<QString> reason = std::nullopt,
+                                           platform::CancellationToken cancel = {}) const;
+    QCoro::Task<VenueEventPhoto> showPhoto(QString id, platform::CancellationToken cancel = {}) const;
 
 private:
     using Session = venueclient::Session;

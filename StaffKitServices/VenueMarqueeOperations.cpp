@@ -10,22 +10,29 @@
 namespace staffkit {
 
 QCoro::Task<VenueMarqueeSettings> VenueMarqueeOperations::marqueeSettings(staffcore::StaffGraphQLRunning &runner,
-                                                                          QString venueId) {
+                                                                          QString venueId,
+                                                                          platform::CancellationToken cancel) {
     StaffOperation operation = VenueMarqueeSettings::query(venueId);
-    co_return co_await runStaffOperation(runner, std::move(operation), &VenueMarqueeSettings::decodeQuery);
+    co_return co_await runStaffOperation(runner, std::move(operation), &VenueMarqueeSettings::decodeQuery,
+                                         std::move(cancel));
 }
 
-QCoro::Task<VenueMarqueeSettings>
-VenueMarqueeOperations::updateMarqueeSettings(staffcore::StaffGraphQLRunning &runner, QString venueId,
-                                              std::optional<bool> marqueeSlogans, std::optional<bool> adultVenue) {
+QCoro::Task<VenueMarqueeSettings> VenueMarqueeOperations::updateMarqueeSettings(staffcore::StaffGraphQLRunning &runner,
+                                                                                QString venueId,
+                                                                                std::optional<bool> marqueeSlogans,
+                                                                                std::optional<bool> adultVenue,
+                                                                                platform::CancellationToken cancel) {
     StaffOperation operation = VenueMarqueeSettings::update(venueId, marqueeSlogans, adultVenue);
-    co_return co_await runStaffOperation(runner, std::move(operation), &VenueMarqueeSettings::decodeUpdate);
+    co_return co_await runStaffOperation(runner, std::move(operation), &VenueMarqueeSettings::decodeUpdate,
+                                         std::move(cancel));
 }
 
 QCoro::Task<std::optional<QUrl>> VenueMarqueeOperations::safetyPoster(staffcore::StaffGraphQLRunning &runner,
-                                                                      QString venueId) {
+                                                                      QString venueId,
+                                                                      platform::CancellationToken cancel) {
     StaffOperation operation = VenueMarqueeSettings::safetyPoster(venueId);
-    co_return co_await runStaffOperation(runner, std::move(operation), &VenueMarqueeSettings::decodeSafetyPoster);
+    co_return co_await runStaffOperation(runner, std::move(operation), &VenueMarqueeSettings::decodeSafetyPoster,
+                                         std::move(cancel));
 }
 
 QCoro::Task<std::vector<MarqueeSlide>> VenueMarqueeOperations::fetchSlides(QNetworkAccessManager &network,

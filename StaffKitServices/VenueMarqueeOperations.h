@@ -3,7 +3,6 @@
 #include "StaffKitServices/MarqueeSlide.h"
 #include "StaffKitServices/VenueMarqueeSettings.h"
 #include "platform/Cancellation.h"
-
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -23,13 +22,16 @@ namespace staffkit {
 // the consumer web site's slides manifest.
 struct VenueMarqueeOperations {
     // The venue's switches; CorvantaError::notFound() when the platform returns no venue.
-    static QCoro::Task<VenueMarqueeSettings> marqueeSettings(staffcore::StaffGraphQLRunning &runner, QString venueId);
+    static QCoro::Task<VenueMarqueeSettings> marqueeSettings(staffcore::StaffGraphQLRunning &runner, QString venueId,
+                                                             platform::CancellationToken cancel = {});
     // Changes the switches given; answers the settings the platform now holds.
     static QCoro::Task<VenueMarqueeSettings> updateMarqueeSettings(staffcore::StaffGraphQLRunning &runner,
                                                                    QString venueId, std::optional<bool> marqueeSlogans,
-                                                                   std::optional<bool> adultVenue);
+                                                                   std::optional<bool> adultVenue,
+                                                                   platform::CancellationToken cancel = {});
     // The safety poster's address, or none.
-    static QCoro::Task<std::optional<QUrl>> safetyPoster(staffcore::StaffGraphQLRunning &runner, QString venueId);
+    static QCoro::Task<std::optional<QUrl>> safetyPoster(staffcore::StaffGraphQLRunning &runner, QString venueId,
+                                                         platform::CancellationToken cancel = {});
 
     // The slides manifest from the consumer web site (a plain GET of MarqueeSlide::manifestURL(),
     // or of `address` when given), in file order. Any answer but HTTP 200 throws

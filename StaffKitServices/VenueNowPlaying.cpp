@@ -69,9 +69,10 @@ std::optional<VenueNowPlaying> VenueNowPlaying::decodeReport(const json::Value &
 }
 
 QCoro::Task<std::optional<VenueNowPlaying>> VenueNowPlaying::reportNowPlaying(staffcore::StaffGraphQLRunning &runner,
-                                                                             std::optional<VenueNowPlaying> nowPlaying) {
+                                                                              std::optional<VenueNowPlaying> nowPlaying,
+                                                                              platform::CancellationToken cancel) {
     StaffOperation operation = report(nowPlaying);
-    co_return co_await runStaffOperation(runner, std::move(operation), &decodeReport);
+    co_return co_await runStaffOperation(runner, std::move(operation), &decodeReport, std::move(cancel));
 }
 
 } // namespace staffkit

@@ -2,6 +2,7 @@
 
 #include "StaffKitServices/PlaylistTrack.h"
 #include "StaffKitServices/StaffOperation.h"
+#include "platform/Cancellation.h"
 #include "platform/Json.h"
 
 #include <QCoroTask>
@@ -44,7 +45,8 @@ struct VenueNowPlaying {
 
     // Sends the report through the staff session (`runner`); answers what the platform echoes.
     static QCoro::Task<std::optional<VenueNowPlaying>> reportNowPlaying(staffcore::StaffGraphQLRunning &runner,
-                                                                        std::optional<VenueNowPlaying> nowPlaying);
+                                                                        std::optional<VenueNowPlaying> nowPlaying,
+                                                                        platform::CancellationToken cancel = {});
 };
 
 } // namespace staffkit

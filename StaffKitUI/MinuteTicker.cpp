@@ -9,17 +9,12 @@ MinuteTicker::MinuteTicker(QObject *owner, std::function<void()> tick) : m_owner
 MinuteTicker::~MinuteTicker() { stop(); }
 
 void MinuteTicker::start() {
-    stop();
-    m_running = std::make_unique<platform::CancellationSource>();
-    run(QPointer<QObject>(m_owner), m_tick, m_running->token());
+    m_task.start([owner = QPointer<QObject>(m_owner), tick = m_tick](platform::CancellationToken token) {
+        return run(owner, tick, std::move(token));
+    });
 }
 
-void MinuteTicker::stop() {
-    if (m_running) {
-        m_running->cancel();
-        m_running.reset();
-    }
-}
+void MinuteTicker::stop() { m_task.cancel(); }
 
 QCoro::Task<void> MinuteTicker::run(QPointer<QObject> owner, std::function<void()> tick,
                                     platform::CancellationToken token) {

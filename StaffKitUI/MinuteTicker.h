@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
 namespace staffkitui {
 
@@ -24,7 +23,7 @@ public:
     // (Re)starts the ticks; the first comes at the next minute boundary.
     void start();
     void stop();
-    bool isRunning() const { return m_running != nullptr; }
+    bool isRunning() const { return m_task.isRunning(); }
 
 private:
     static QCoro::Task<void> run(QPointer<QObject> owner, std::function<void()> tick,
@@ -32,7 +31,7 @@ private:
 
     QObject *m_owner;
     std::function<void()> m_tick;
-    std::unique_ptr<platform::CancellationSource> m_running;
+    platform::TaskHandle m_task;
 };
 
 } // namespace staffkitui

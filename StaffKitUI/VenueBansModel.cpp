@@ -3,7 +3,9 @@
 #include "StaffComponents.h"
 
 #include "StaffKitServices/CivilDate.h"
+#include "AudienceCore/CorvantaError.h"
 #include "platform/Network.h"
+#include "platform/Outcome.h"
 
 #include <algorithm>
 
@@ -68,17 +70,9 @@ void VenueBanRows::removeBan(const QString &banId) {
 VenueBansModel::VenueBansModel(VenueBansOperations operations, QString venueId, QString venueName, bool showsDone,
                                QObject *parent)
     : QObject(parent), m_operations(std::move(operations)), m_venueId(std::move(venueId)),
-      m_venueName(std::move(venueName)), m_showsDone(showsDone) {
-    if (!m_operations.isCancellation) {
-        m_operations.isCancellation = [](const std::exception_ptr &error) { return platform::isCancellation(error); };
-    }
-}
+      m_venueName(std::move(venueName)), m_showsDone(showsDone) {}
 
-VenueBansModel::~VenueBansModel() {
-    if (m_load) {
-        m_load->cancel();
-    }
-}
+VenueBansModel::~VenueBansModel() = default;
 
 QString VenueBansModel::footer() const {
     return QStringLiteral("People banned from ") + m_venueName +
@@ -119,33 +113,25 @@ QString VenueBansModel::describe(const std::exception_ptr &error) {
 }
 
 void VenueBansModel::load() {
-    if (m_load) {
-        m_load->cancel();
-    }
-    m_load = std::make_unique<platform::CancellationSource>();
     m_loadRunning = true;
-    runLoad(QPointer<VenueBansModel>(this), m_operations, m_venueId, m_load->token());
+    m_load.start([&](platform::CancellationToken token) {
+        return runLoad(QPointer<VenueBansModel>(this), m_operations, m_venueId, std::move(token));
+    });
 }
 
 QCoro::Task<void> VenueBansModel::runLoad(QPointer<VenueBansModel> self, VenueBansOperations operations,
                                           QString venueId, platform::CancellationToken token) {
-    std::vector<VenueBan> bans;
-    std::exception_ptr failure;
-    try {
-        bans = co_await operations.chatBans(venueId, token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    platform::Outcome<std::vector<VenueBan>> outcome = co_await platform::capture(operations.chatBans(venueId, token));
     // The page may be gone, or a newer load may have replaced this one.
     if (!self || token.isCancelled()) {
         co_return;
     }
-    if (failure) {
-        if (!operations.isCancellation(failure)) {
-            self->m_error = describe(failure);
+    if (outcome.failed()) {
+        if (!corvanta::isCancellation(outcome.error())) {
+            self->m_error = describe(outcome.error());
         }
     } else {
-        self->m_rows.reset(std::move(bans));
+        self->m_rows.reset(outcome.take());
         self->m_error.reset();
     }
     self->m_loaded = true;
@@ -191,17 +177,12 @@ void VenueBansModel::confirmUnban() {
 
 QCoro::Task<void> VenueBansModel::runUnban(QPointer<VenueBansModel> self, VenueBansOperations operations,
                                            QString venueId, VenueBan ban) {
-    std::exception_ptr failure;
-    try {
-        co_await operations.unban(venueId, ban.user.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const platform::Outcome<void> outcome = co_await platform::capture(operations.unban(venueId, ban.user.id));
     if (!self) {
         co_return;
     }
-    if (failure) {
-        self->m_error = describe(failure);
+    if (outcome.failed()) {
+        self->m_error = describe(outcome.error());
     } else {
         self->m_rows.removeBan(ban.id);
         Q_EMIT self->announce(announcement(ban.user.name, self->m_venueName));

@@ -29,8 +29,6 @@ struct VenueBansOperations {
     std::function<QCoro::Task<std::vector<VenueBan>>(QString venueId, platform::CancellationToken token)> chatBans;
     // Lifts one person's ban (the chat moderation operation with the action "UNBAN").
     std::function<QCoro::Task<void>(QString venueId, QString userId)> unban;
-    // Tells a cancelled load from a failed one; platform::isCancellation when not given.
-    std::function<bool(const std::exception_ptr &)> isCancellation;
 };
 
 // "Banned <date>" and, for an automatic ban, " · until <date>"; a date that is no ISO 8601 text
@@ -149,7 +147,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
     std::optional<VenueBan> m_unbanning;
-    std::unique_ptr<platform::CancellationSource> m_load;
+    platform::TaskHandle m_load;
     bool m_loadRunning = false;
 };
 

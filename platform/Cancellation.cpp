@@ -1,7 +1,6 @@
 #include "Cancellation.h"
 
 #include "Completion.h"
-#include "Network.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -37,21 +36,6 @@ void postResume(std::coroutine_handle<> handle, void *threadContext) {
 }
 
 } // namespace detail
-
-bool isCancellation(const std::exception_ptr &error) {
-    if (!error) {
-        return false;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (const UrlError &error) {
-        return error.isCancelled();
-    } catch (...) {
-        return false;
-    }
-}
 
 bool CancellationToken::isCancelled() const {
     if (!m_state) {

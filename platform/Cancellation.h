@@ -12,14 +12,13 @@
 
 namespace platform {
 
-// Thrown by every cancellable operation of the kit when its token is cancelled. Never shown to a
-// user; callers recognise it with isCancellation().
+// Thrown by every cancellable operation of the kit when its token is cancelled (a transfer ends
+// with UrlError(Cancelled) instead). Never shown to a user; above the platform layer callers
+// recognise every form of a cancellation with corvanta::isCancellation().
 class CancellationError : public std::runtime_error {
 public:
     CancellationError() : std::runtime_error("The operation was cancelled.") {}
 };
-
-bool isCancellation(const std::exception_ptr &error);
 
 class CancellationRegistration;
 

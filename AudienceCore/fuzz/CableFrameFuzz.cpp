@@ -1,5 +1,5 @@
-// Any bytes given to the cable's frame reader give a frame or nothing; a result it keeps is JSON, and
-// texts it reads go out again in commands that read back unchanged.
+// Any bytes given to the cable's frame reader give a frame or nothing; a result it keeps is an object
+// or an array, and texts it reads go out again in commands that read back unchanged.
 #include "AudienceCore/CableFrame.h"
 
 #include <QJsonDocument>
@@ -11,15 +11,12 @@
 namespace {
 
 void check(const QByteArray &bytes) {
-    (void)corvanta::CableProtocol::firstErrorMessage(bytes);
     const auto frame = corvanta::CableFrame::parse(bytes);
     if (!frame) {
         return;
     }
     if (frame->result) {
-        QJsonParseError error{};
-        const auto document = QJsonDocument::fromJson(*frame->result, &error);
-        if (error.error != QJsonParseError::NoError || document.isNull()) {
+        if (!frame->result->isObject() && !frame->result->isArray()) {
             __builtin_trap();
         }
         (void)corvanta::CableProtocol::firstErrorMessage(*frame->result);

@@ -26,7 +26,7 @@ static void PrintTo(const AudienceCable::Event &event, std::ostream *out) {
     static const char *kinds[] = {"result", "disconnected", "subscribed", "rejected"};
     *out << kinds[static_cast<int>(event.kind)];
     if (event.kind == AudienceCable::Event::Kind::Result) {
-        *out << " " << event.result.constData();
+        *out << " " << QJsonDocument(event.result.toObject()).toJson(QJsonDocument::Compact).constData();
     }
     if (event.kind == AudienceCable::Event::Kind::Disconnected) {
         *out << " (" << event.reason.value_or(QStringLiteral("-")).toStdString() << ", "
@@ -275,9 +275,10 @@ TEST_F(AudienceCableTest, ResultsReachTheConsumerAndMoreFalseEndsTheOperation) {
     server.result(id, QJsonObject{{"data", QJsonObject{{"id", 2}}}, {"errors", QJsonArray{}}});
     server.result(id, QJsonObject{{"data", QJsonValue::Null}, {"errors", QJsonArray{QJsonObject{{"message", "Boom"}}}}}, false);
     ASSERT_TRUE(feed->waitForEnd());
-    EXPECT_EQ(*feed->events, (QList<Event>{Event::subscribed(), Event::makeResult(R"({"data":{"id":1}})"),
-                                           Event::makeResult(R"({"data":{"id":2},"errors":[]})"),
-                                           Event::makeResult(R"({"data":null,"errors":[{"message":"Boom"}]})")}));
+    const auto result = [](const char *text) { return Event::makeResult(QJsonDocument::fromJson(text).object()); };
+    EXPECT_EQ(*feed->events, (QList<Event>{Event::subscribed(), result(R"({"data":{"id":1}})"),
+                                           result(R"({"data":{"id":2},"errors":[]})"),
+                                           result(R"({"data":null,"errors":[{"message":"Boom"}]})")}));
 
     using Kind = GraphQLOperationEvent::Kind;
     ASSERT_EQ(monitor->kinds(), (QList<Kind>{Kind::Subscribed, Kind::Result, Kind::Result, Kind::Result, Kind::Ended}));

@@ -247,7 +247,7 @@ TEST_F(SessionTest, CancelledRequestAbortsItsTransferAndIsACancellation) {
         FAIL();
     } catch (const CorvantaError &error) {
         EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
-        EXPECT_TRUE(error.isCancellation());
+        EXPECT_TRUE(corvanta::isCancellation(error));
         ASSERT_TRUE(error.underlying());
         EXPECT_EQ(error.underlying()->code(), platform::UrlError::Cancelled);
     }
@@ -258,7 +258,7 @@ TEST_F(SessionTest, CancelledRequestAbortsItsTransferAndIsACancellation) {
     early.cancel();
     const CorvantaError refused = failureOf(session->send(get("/v1/slow"), std::nullopt, std::nullopt, early.token()));
     EXPECT_EQ(refused.code(), QStringLiteral("NETWORK"));
-    EXPECT_TRUE(refused.isCancellation());
+    EXPECT_TRUE(corvanta::isCancellation(refused));
     platform.reply("GET", "/v1/after", 200, "{}");
     EXPECT_EQ(run(session->send(get("/v1/after"))).status, 200);
     ASSERT_EQ(platform.requests.size(), before + 1);
@@ -276,7 +276,7 @@ TEST_F(SessionTest, TimedOutRequestIsANetworkFailureNotACancellation) {
         SCOPED_TRACE(token.canBeCancelled() ? "a token nobody cancels" : "no token");
         const CorvantaError error = failureOf(session->request(get("/v1/silent"), token));
         EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
-        EXPECT_FALSE(error.isCancellation());
+        EXPECT_FALSE(corvanta::isCancellation(error));
         ASSERT_TRUE(error.underlying());
         EXPECT_EQ(error.underlying()->code(), platform::UrlError::TimedOut);
     }

@@ -1,6 +1,7 @@
 #include "AudienceCore/AudienceCable.h"
 #include "AudienceCore/CableFrame.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -9,6 +10,19 @@
 
 using namespace corvanta;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The JSON value of a result written as text; null for text that is no object or array.
+QJsonValue jsonOf(const QByteArray &text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (document.isArray()) {
+        return document.array();
+    }
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue();
+}
+
+} // namespace
 
 TEST(CableProtocol, SocketURLs) {
     struct Case { QString base; QString expected; };
@@ -75,7 +89,8 @@ TEST(CableFrame, Parses) {
     const auto frame = [](std::optional<QString> type, std::optional<QString> identifier = std::nullopt,
                           std::optional<QByteArray> result = std::nullopt, std::optional<bool> more = std::nullopt,
                           std::optional<QString> reason = std::nullopt, std::optional<bool> reconnect = std::nullopt) {
-        return CableFrame{std::move(type), std::move(identifier), std::move(result), more, std::move(reason), reconnect};
+        return CableFrame{std::move(type), std::move(identifier), result ? std::optional(jsonOf(*result)) : std::nullopt,
+                          more, std::move(reason), reconnect};
     };
     const std::vector<Case> cases = {
         {"welcome", R"({"type":"welcome"})", frame("welcome")},
@@ -162,7 +177,7 @@ TEST(CableProtocol, FirstErrorMessage) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.result.constData());
-        EXPECT_EQ(CableProtocol::firstErrorMessage(c.result), c.expected);
+        EXPECT_EQ(CableProtocol::firstErrorMessage(jsonOf(c.result)), c.expected);
     }
 }
 

@@ -1,6 +1,11 @@
 #include "AudienceCore/CorvantaError.h"
 
+#include "platform/Cancellation.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 using namespace corvanta;
 
@@ -78,8 +83,42 @@ TEST(CorvantaError, FactoriesHaveTheirTexts) {
     const auto network = CorvantaError::network(platform::UrlError(platform::UrlError::TimedOut));
     EXPECT_EQ(network.code(), QStringLiteral("NETWORK"));
     EXPECT_EQ(network.message(), network.underlying()->description());
-    EXPECT_FALSE(network.isCancellation());
-    EXPECT_TRUE(CorvantaError::network(platform::UrlError(platform::UrlError::Cancelled)).isCancellation());
+}
+
+TEST(CorvantaError, IsCancellationKnowsEveryFormOfACancellation) {
+    using platform::UrlError;
+    struct Case {
+        const char *name;
+        std::exception_ptr error;
+        bool cancelled;
+    };
+    const std::vector<Case> cases = {
+        {"the kit's cancellation", std::make_exception_ptr(platform::CancellationError()), true},
+        {"a cancelled transfer", std::make_exception_ptr(UrlError(UrlError::Cancelled)), true},
+        {"a network error over a cancelled transfer", std::make_exception_ptr(CorvantaError::network(UrlError(UrlError::Cancelled))), true},
+        // Judged by the underlying transfer error alone, whatever the error's own code.
+        {"another code over a cancelled transfer",
+         std::make_exception_ptr(CorvantaError(QStringLiteral("HTTP"), QStringLiteral("x"), 500, {}, {}, UrlError(UrlError::Cancelled))), true},
+        {"a network error over a timeout", std::make_exception_ptr(CorvantaError::network(UrlError(UrlError::TimedOut))), false},
+        {"a network error without a transfer error", std::make_exception_ptr(CorvantaError(CorvantaError::Code::network, QStringLiteral("x"))), false},
+        {"a lost connection", std::make_exception_ptr(UrlError(UrlError::NetworkConnectionLost)), false},
+        {"another failure", std::make_exception_ptr(std::runtime_error("x")), false},
+        {"something not an exception", std::make_exception_ptr(42), false},
+        {"nothing", std::exception_ptr(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isCancellation(c.error), c.cancelled);
+        if (!c.error) {
+            continue;
+        }
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception &e) {
+            EXPECT_EQ(isCancellation(e), c.cancelled);
+        } catch (...) {
+        }
+    }
 }
 
 TEST(CorvantaError, GraphQLErrorsReadTheFirstErrorOnly) {

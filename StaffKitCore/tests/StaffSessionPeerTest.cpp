@@ -14,6 +14,8 @@
 #include "platform/SecretStore.h"
 #include "platform/testsupport/Run.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using corvanta::AudienceCable;
@@ -153,7 +155,7 @@ TEST_F(StaffSessionPeerTest, AStaffSubscriptionRunsOnTheStaffCable) {
     auto history = nextEvent(stream);
     ASSERT_TRUE(history);
     ASSERT_EQ(history->kind, AudienceCable::Event::Kind::Result);
-    EXPECT_TRUE(history->result.contains("ChatJoined"));
+    EXPECT_TRUE(QJsonDocument(history->result.toObject()).toJson().contains("ChatJoined"));
 
     ASSERT_EQ(standIn.subscriptions().size(), 1);
     EXPECT_EQ(standIn.subscriptions().front().endpoint, QStringLiteral("staffql"));
@@ -167,7 +169,7 @@ TEST_F(StaffSessionPeerTest, AStaffSubscriptionRunsOnTheStaffCable) {
     auto pushed = nextEvent(stream);
     ASSERT_TRUE(pushed);
     ASSERT_EQ(pushed->kind, AudienceCable::Event::Kind::Result);
-    EXPECT_TRUE(pushed->result.contains("ChatCleared"));
+    EXPECT_TRUE(QJsonDocument(pushed->result.toObject()).toJson().contains("ChatCleared"));
 }
 
 TEST_F(StaffSessionPeerTest, UpdateRequiredBecomesAnUpdateRequirement) {

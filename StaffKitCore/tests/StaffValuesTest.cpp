@@ -2,7 +2,6 @@
 #include "StaffKitCore/DemoVenue.h"
 #include "StaffKitCore/GraphQLNodes.h"
 #include "StaffKitCore/GraphQLRef.h"
-#include "StaffKitCore/IsCancellation.h"
 #include "StaffKitCore/ManagedAudience.h"
 #include "StaffKitCore/ManagementPlatform.h"
 #include "StaffKitCore/NewestOnlyStream.h"
@@ -117,21 +116,6 @@ TEST(GraphQLListsTest, NodesAndRefs) {
     EXPECT_FALSE(decoded<staffcore::GraphQLNodes<staffcore::GraphQLRef>>(R"({"nodes":[{"id":"a"},{"id":2}]})"));
     EXPECT_EQ(decoded<staffcore::GraphQLRef>(R"({"id":"a","__typename":"Venue"})"), staffcore::GraphQLRef{QStringLiteral("a")});
     EXPECT_FALSE(decoded<staffcore::GraphQLRef>(R"({"id":7})"));
-}
-
-TEST(IsCancellationTest, TellsCancellationsFromFailures) {
-    using platform::UrlError;
-    const auto is = [](auto error) { return staffcore::isCancellation(std::make_exception_ptr(error)); };
-    EXPECT_TRUE(is(platform::CancellationError()));
-    EXPECT_TRUE(is(corvanta::CorvantaError::network(UrlError(UrlError::Cancelled))));
-    EXPECT_FALSE(is(corvanta::CorvantaError::network(UrlError(UrlError::TimedOut))));
-    EXPECT_FALSE(is(corvanta::CorvantaError(corvanta::CorvantaError::Code::network, QStringLiteral("x"))));
-    // A platform error is judged by its underlying error alone, whatever its own code.
-    EXPECT_TRUE(is(corvanta::CorvantaError(QStringLiteral("HTTP"), QStringLiteral("x"), 500, {}, {}, UrlError(UrlError::Cancelled))));
-    EXPECT_TRUE(is(UrlError(UrlError::Cancelled)));
-    EXPECT_FALSE(is(UrlError(UrlError::NetworkConnectionLost)));
-    EXPECT_FALSE(is(std::runtime_error("x")));
-    EXPECT_FALSE(staffcore::isCancellation(std::exception_ptr()));
 }
 
 TEST(NewestOnlyStreamTest, KeepsTheNewestUnreadAndEnds) {

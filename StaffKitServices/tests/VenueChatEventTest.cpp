@@ -6,6 +6,7 @@
 #include "platform/testsupport/Run.h"
 #include "platform/testsupport/JsonText.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST(VenueChatEventDecoding, BytesThatAreNotAResult) {
 }
 
 TEST(VenueChatFeedCableEvents, MapToRoomEvents) {
-    const auto frame = bytes(venueResult(left()));
+    const auto frame = venueResult(left());
     struct Case {
         const char *name;
         AudienceCable::Event event;
@@ -208,11 +209,11 @@ TEST(VenueChatFeedReader, LeftEndsTheFeedAndDropsWhatFollows) {
     auto [stream, cable] = makeCable();
     auto feed = VenueChatFeed::follow(std::move(stream));
     cable.continuation.yield(AudienceCable::Event::subscribed());
-    cable.continuation.yield(AudienceCable::Event::makeResult(bytes(venueResult(rangeChanged(true)))));
-    cable.continuation.yield(AudienceCable::Event::makeResult("not json"));
+    cable.continuation.yield(AudienceCable::Event::makeResult(venueResult(rangeChanged(true))));
+    cable.continuation.yield(AudienceCable::Event::makeResult(QJsonArray{1, 2})); // no room result
     cable.continuation.yield(AudienceCable::Event::disconnected(std::nullopt, true));
-    cable.continuation.yield(AudienceCable::Event::makeResult(bytes(venueResult(left()))));
-    cable.continuation.yield(AudienceCable::Event::makeResult(bytes(venueResult(rangeChanged(false)))));
+    cable.continuation.yield(AudienceCable::Event::makeResult(venueResult(left())));
+    cable.continuation.yield(AudienceCable::Event::makeResult(venueResult(rangeChanged(false))));
 
     const auto events = testsupport::run(drain(feed));
     EXPECT_EQ(events, (std::vector<E>{E(E::Range{true}), E(E::Offline{}), E(E::Left{})}));
@@ -232,16 +233,16 @@ TEST(VenueChatFeedReader, RejectedEndsTheFeed) {
 TEST(VenueChatFeedReader, ErrorsWithoutDataRejectAndEndTheFeed) {
     auto [stream, cable] = makeCable();
     auto feed = VenueChatFeed::follow(std::move(stream));
-    cable.continuation.yield(AudienceCable::Event::makeResult(R"j({"data": null, "errors": []})j"));
-    cable.continuation.yield(AudienceCable::Event::makeResult(R"j({"data": null, "errors": [{"message": "nope"}]})j"));
-    cable.continuation.yield(AudienceCable::Event::makeResult(bytes(venueResult(rangeChanged(true)))));
+    cable.continuation.yield(AudienceCable::Event::makeResult(object(R"j({"data": null, "errors": []})j")));
+    cable.continuation.yield(AudienceCable::Event::makeResult(object(R"j({"data": null, "errors": [{"message": "nope"}]})j")));
+    cable.continuation.yield(AudienceCable::Event::makeResult(venueResult(rangeChanged(true))));
     EXPECT_EQ(testsupport::run(drain(feed)), (std::vector<E>{E(E::Rejected{})}));
 }
 
 TEST(VenueChatFeedReader, TheCableEndingEndsTheFeedWithoutAFinalEvent) {
     auto [stream, cable] = makeCable();
     auto feed = VenueChatFeed::follow(std::move(stream));
-    cable.continuation.yield(AudienceCable::Event::makeResult(bytes(venueResult(rangeChanged(true)))));
+    cable.continuation.yield(AudienceCable::Event::makeResult(venueResult(rangeChanged(true))));
     cable.continuation.finish();
     EXPECT_EQ(testsupport::run(drain(feed)), (std::vector<E>{E(E::Range{true})}));
     EXPECT_EQ(*cable.ended, platform::StreamTermination::Finished);
@@ -251,7 +252,7 @@ TEST(VenueChatFeedReader, ConsumerStoppingEndsTheCableOperation) {
     auto [stream, cable] = makeCable();
     {
         auto feed = VenueChatFeed::follow(std::move(stream));
-        cable.continuation.yield(AudienceCable::Event::makeResult(bytes(venueResult(rangeChanged(true)))));
+        cable.continuation.yield(AudienceCable::Event::makeResult(venueResult(rangeChanged(true))));
         const auto first = testsupport::run(feed.next());
         EXPECT_EQ(first, E(E::Range{true}));
         EXPECT_FALSE(cable.ended->has_value());

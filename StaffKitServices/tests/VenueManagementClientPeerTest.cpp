@@ -2,6 +2,7 @@
 // the demo venue's device code, finds its venue, works out tonight, fetches the night, the photos
 // and the events' music; staff operations run with scripted answers.
 #include "StaffKitServices/LineupPlace.h"
+#include "StaffKitServices/VenueChatOperations.h"
 #include "StaffKitServices/VenueManagementClient.h"
 #include "StaffKitServices/VenueNightQuery.h"
 
@@ -18,6 +19,8 @@
 #include "platform/testsupport/JsonText.h"
 
 #include <QJsonDocument>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,12 @@ using testsupport::object;
 template<typename T>
 CorvantaError failure(QCoro::Task<T> task) {
     return testsupport::failureOf(std::move(task));
+}
+
+// Waits for an operation and drops its value.
+template<typename T>
+QCoro::Task<void> ended(QCoro::Task<T> task) {
+    co_await task;
 }
 
 class VenueManagementClientPeerTest : public ::testing::Test {
@@ -182,53 +191,111 @@ TEST_F(VenueManagementClientPeerTest, ANightForADateAndAVenueTheServerLacks) {
     EXPECT_EQ(failure(client().night(venueID)).code(), QStringLiteral("DECODING"));
 }
 
-TEST_F(VenueManagementClientPeerTest, KaraokeFallsBackOnlyForAnOlderSchema) {
+TEST_F(VenueManagementClientPeerTest, KaraokeAsksAgainInTheOlderFormAfterAnyFailure) {
     redeem();
     const auto signups = QStringLiteral("QuilletKaraokeSignups");
-    // A server that does not know the newer fields.
-    standIn.answer(signups, [](const standin::GraphQLCall &call) {
-        if (call.query.contains(QStringLiteral("cutOff"))) {
-            return GraphQLReply::undefinedField(QStringLiteral("KaraokeSignups"), QStringLiteral("cutOff"));
-        }
-        return GraphQLReply::data(object(R"({"venues":{"venue":{"requests":{"karaoke":{"permitted":true,"open":true,"paused":false,"closedReason":null,"host":null}}}}})"));
-    });
-    const auto state = run(client().karaokeSignups(venueID));
-    EXPECT_TRUE(state.open);
-    EXPECT_FALSE(state.cutOff);
-    EXPECT_FALSE(state.reopened);
-    EXPECT_EQ(state.closesAt, std::nullopt);
-    auto requests = standIn.graphQLRequests(signups);
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_TRUE(requests[0].document.contains(staffkit::KaraokeOperations::selection()));
-    EXPECT_EQ(requests[1].document, staffkit::KaraokeOperations::signupsDocument(staffkit::KaraokeOperations::olderSelection()));
-
+    const QJsonObject olderAnswer =
+        object(R"({"venues":{"venue":{"requests":{"karaoke":{"permitted":true,"open":true,"paused":false,"closedReason":null,"host":null}}}}})");
+    // The first read (with the newer fields) fails as the case says; the older read answers.
+    const auto failingFirst = [&](GraphQLReply failure) {
+        standIn.answer(signups, [failure, olderAnswer](const standin::GraphQLCall &call) {
+            return call.query.contains(QStringLiteral("cutOff")) ? failure : GraphQLReply::data(olderAnswer);
+        });
+    };
     struct Case {
         const char *name;
-        GraphQLReply reply;
-        QString code;
+        GraphQLReply first;
+        std::optional<QString> code; // the failure the caller sees; none when the older read answers
     };
     const std::vector<Case> cases = {
-        {"a missing venue", GraphQLReply::data(object(R"({"venues":{"venue":null}})")), QStringLiteral("NOT_FOUND")},
-        {"another GraphQL error", GraphQLReply::error(QStringLiteral("Not allowed"), QStringLiteral("FORBIDDEN")), QStringLiteral("FORBIDDEN")},
-        {"an answer that does not read", GraphQLReply::data(object(R"({"venues":{"venue":{"requests":null}}})")), QStringLiteral("DECODING")},
+        {"a schema without the newer fields", GraphQLReply::undefinedField(QStringLiteral("KaraokeSignups"), QStringLiteral("cutOff")), std::nullopt},
+        {"a type the schema lacks", GraphQLReply::undefinedType(QStringLiteral("KaraokeSignups")), std::nullopt},
+        {"another GraphQL error", GraphQLReply::error(QStringLiteral("Not allowed"), QStringLiteral("FORBIDDEN")), std::nullopt},
+        {"an answer that does not read", GraphQLReply::data(object(R"({"venues":{"venue":{"requests":null}}})")), std::nullopt},
+        {"a missing venue", GraphQLReply::data(object(R"({"venues":{"venue":null}})")), std::nullopt},
+        {"a server failure", GraphQLReply::httpError(500, QStringLiteral("internal"), QStringLiteral("Try again.")), std::nullopt},
         {"an update demand", GraphQLReply::httpError(426, QStringLiteral("upgrade_required"), QStringLiteral("Update the app.")),
          QStringLiteral("UPDATE_REQUIRED")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         standIn.clearRecords();
-        standIn.answer(signups, c.reply);
-        EXPECT_EQ(failure(client().karaokeSignups(venueID)).code(), c.code);
-        EXPECT_EQ(standIn.graphQLRequests(signups).size(), 1); // never asked twice
+        failingFirst(c.first);
+        const auto requests = [&] { return standIn.graphQLRequests(signups); };
+        if (c.code) {
+            EXPECT_EQ(failure(client().karaokeSignups(venueID)).code(), *c.code);
+            EXPECT_EQ(requests().size(), 1); // passed straight to the caller, never retried
+            continue;
+        }
+        const auto state = run(client().karaokeSignups(venueID));
+        EXPECT_TRUE(state.open);
+        EXPECT_FALSE(state.cutOff);
+        EXPECT_FALSE(state.reopened);
+        EXPECT_EQ(state.closesAt, std::nullopt);
+        ASSERT_EQ(requests().size(), 2);
+        EXPECT_TRUE(requests()[0].document.contains(staffkit::KaraokeOperations::selection()));
+        EXPECT_EQ(requests()[1].document,
+                  staffkit::KaraokeOperations::signupsDocument(staffkit::KaraokeOperations::olderSelection()));
     }
 
-    // A refused token ends there too, and ends the device's session.
+    // Once only: when the older read fails too, its failure reaches the caller.
+    standIn.clearRecords();
+    standIn.answer(signups, GraphQLReply::error(QStringLiteral("Not allowed"), QStringLiteral("FORBIDDEN")));
+    EXPECT_EQ(failure(client().karaokeSignups(venueID)).code(), QStringLiteral("FORBIDDEN"));
+    EXPECT_EQ(standIn.graphQLRequests(signups).size(), 2);
+
+    // A refused token is not retried either, and ends the device's session.
     standIn.clearRecords();
     standIn.clearAnswer(signups);
     standIn.revokeDevice(QStringLiteral("device-demo-display"));
     EXPECT_EQ(failure(client().karaokeSignups(venueID)).code(), QStringLiteral("UNAUTHENTICATED"));
     EXPECT_EQ(standIn.requests(QStringLiteral("/v1/audience/aud-demo-town/staffql")).size(), 1);
     EXPECT_FALSE(session->isSignedIn());
+}
+
+// Cancelling an operation's token aborts its transfer: the stand-in sees the request's connection
+// close while its answer is still held back, and the caller sees a cancellation. Nothing is asked
+// again, not even by the karaoke read's fallback.
+TEST_F(VenueManagementClientPeerTest, CancellingAnOperationClosesItsConnection) {
+    redeem();
+    const VenueManagementClient venues = client();
+    staffcore::AudienceManagementSession *staff = session.get();
+    struct Case {
+        const char *name;
+        QString operation;
+        std::function<QCoro::Task<void>(platform::CancellationToken)> start;
+    };
+    const std::vector<Case> cases = {
+        {"the night", QStringLiteral("QuilletNight"),
+         [venues](platform::CancellationToken cancel) { return ended(venues.night(venueID, std::nullopt, cancel)); }},
+        {"the karaoke sign-ups", QStringLiteral("QuilletKaraokeSignups"),
+         [venues](platform::CancellationToken cancel) { return ended(venues.karaokeSignups(venueID, cancel)); }},
+        {"a mutation", QStringLiteral("QuilletAppearanceDelete"),
+         [venues](platform::CancellationToken cancel) { return ended(venues.deleteAppearance(QStringLiteral("a-1"), cancel)); }},
+        {"a chat operation", QStringLiteral("QuilletChatBans"), [staff](platform::CancellationToken cancel) {
+             return ended(staffkit::VenueChatOperations::chatBans(*staff, venueID, cancel));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearRecords();
+        standIn.answer(c.operation, GraphQLReply::data(QJsonObject{}).after(std::chrono::hours(1)));
+        platform::CancellationSource cancel;
+        const auto operation = testsupport::start(c.start(cancel.token()));
+        ASSERT_TRUE(testsupport::spinUntil([&] { return standIn.openDelayedReplies() == 1; }));
+        cancel.cancel();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return operation.isFinished(); }));
+        EXPECT_TRUE(testsupport::spinUntil([&] { return standIn.openDelayedReplies() == 0; }));
+        try {
+            operation.rethrow();
+            ADD_FAILURE() << "the operation was not cancelled";
+        } catch (...) {
+            EXPECT_TRUE(corvanta::isCancellation(std::current_exception()));
+        }
+        EXPECT_EQ(standIn.graphQLRequests(c.operation).size(), 1);
+    }
+    // The session lives on: a cancelled request is no reason to end it.
+    EXPECT_TRUE(session->isSignedIn());
 }
 
 TEST_F(VenueManagementClientPeerTest, KaraokeChanges) {

@@ -6,6 +6,7 @@
 #include "StaffKitServices/VenueWorkspaceOperations.h"
 
 #include "AudienceCore/CorvantaError.h"
+#include "platform/Cancellation.h"
 
 #include <QJsonDocument>
 
@@ -13,6 +14,9 @@
 #include "platform/testsupport/JsonText.h"
 
 #include <gtest/gtest.h>
+
+#include <exception>
+#include <stdexcept>
 
 using corvanta::CorvantaError;
 using corvanta::GraphQLValue;
@@ -351,7 +355,7 @@ TEST(VenueOperationsTest, KaraokeAnswers) {
 }
 
 // The sign-up read tries the older selection only when the server's schema lacks the newer fields.
-TEST(VenueOperationsTest, SchemaMismatchIsTheOnlyFallback) {
+TEST(VenueOperationsTest, KaraokeRetriesAfterAnyFailureButACancellationARefusalOrAnUpdateDemand) {
     const auto graphQLError = [](std::optional<QString> code) {
         corvanta::GraphQLError error;
         error.message = QStringLiteral("Field 'cutOff' doesn't exist on type 'KaraokeSignups'");
@@ -360,27 +364,32 @@ TEST(VenueOperationsTest, SchemaMismatchIsTheOnlyFallback) {
         }
         return error;
     };
+    const auto failure = [](auto error) { return std::make_exception_ptr(std::move(error)); };
     struct Case {
         const char *name;
-        CorvantaError error;
-        bool fallsBack;
+        std::exception_ptr failure;
+        bool retries;
     };
     const std::vector<Case> cases = {
-        {"undefined field", CorvantaError::graphQL({graphQLError(QStringLiteral("undefinedField"))}), true},
-        {"undefined type", CorvantaError::graphQL({graphQLError(QStringLiteral("undefinedType"))}), true},
-        {"a later error names the mismatch", CorvantaError::graphQL({graphQLError(std::nullopt), graphQLError(QStringLiteral("undefinedField"))}), true},
-        {"a GraphQL error without a code", CorvantaError::graphQL({graphQLError(std::nullopt)}), false},
-        {"refused token", CorvantaError::graphQL({graphQLError(QStringLiteral("UNAUTHENTICATED")), graphQLError(QStringLiteral("undefinedField"))}), false},
-        {"update demanded", CorvantaError::updateRequired(QStringLiteral("0.90.0")), false},
-        {"cancelled transfer", CorvantaError::network(platform::UrlError(platform::UrlError::Cancelled)), false},
-        {"lost connection", CorvantaError::network(platform::UrlError(platform::UrlError::NetworkConnectionLost)), false},
-        {"not found", CorvantaError::notFound(), false},
-        {"decoding", CorvantaError::decoding(QStringLiteral("bad")), false},
-        {"no audience", CorvantaError::missingConfiguration(QStringLiteral("choose an audience or open your own listings first")), false},
+        {"undefined field", failure(CorvantaError::graphQL({graphQLError(QStringLiteral("undefinedField"))})), true},
+        {"undefined type", failure(CorvantaError::graphQL({graphQLError(QStringLiteral("undefinedType"))})), true},
+        {"a GraphQL error without a code", failure(CorvantaError::graphQL({graphQLError(std::nullopt)})), true},
+        {"another GraphQL error", failure(CorvantaError::graphQL({graphQLError(QStringLiteral("FORBIDDEN"))})), true},
+        {"decoding", failure(CorvantaError::decoding(QStringLiteral("bad"))), true},
+        {"lost connection", failure(CorvantaError::network(platform::UrlError(platform::UrlError::NetworkConnectionLost))), true},
+        {"not found", failure(CorvantaError::notFound()), true},
+        {"no audience", failure(CorvantaError::missingConfiguration(QStringLiteral("choose an audience or open your own listings first"))), true},
+        {"a failure of another kind", failure(std::runtime_error("boom")), true},
+        {"the kit's cancellation", failure(platform::CancellationError()), false},
+        {"cancelled transfer", failure(CorvantaError::network(platform::UrlError(platform::UrlError::Cancelled))), false},
+        {"refused token", failure(CorvantaError::unauthenticated()), false},
+        {"refused token in a GraphQL error", failure(CorvantaError::graphQL({graphQLError(QStringLiteral("UNAUTHENTICATED")), graphQLError(QStringLiteral("undefinedField"))})), false},
+        {"update demanded", failure(CorvantaError::updateRequired(QStringLiteral("0.90.0"))), false},
+        {"no failure", std::exception_ptr(), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(KaraokeOperations::isSchemaMismatch(c.error), c.fallsBack);
+        EXPECT_EQ(KaraokeOperations::retriesInOlderForm(c.failure), c.retries);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "KitTestSupport.h"
 
+#include "AudienceCore/CorvantaError.h"
 #include "platform/Completion.h"
 #include "platform/testsupport/Run.h"
 
@@ -115,6 +116,14 @@ TEST_F(BansFixture, AFailedFirstLoadShowsTheErrorAndNoEmptyState) {
 TEST_F(BansFixture, ACancelledLoadSetsNoError) {
     model->load();
     client.pendingFetch->fail(platform::CancellationError());
+    testsupport::settle();
+    EXPECT_TRUE(model->isLoaded());
+    EXPECT_FALSE(model->hasError());
+
+    // A transfer cancelled under the venue client comes back wrapped in the platform's error: it is
+    // still no error to show.
+    model->load();
+    client.pendingFetch->fail(corvanta::CorvantaError::network(platform::UrlError(platform::UrlError::Cancelled)));
     testsupport::settle();
     EXPECT_TRUE(model->isLoaded());
     EXPECT_FALSE(model->hasError());

@@ -102,7 +102,7 @@ TEST(AsyncStream, CancellingAWaitingReceiveTerminatesTheStream) {
     EXPECT_FALSE(bg.isFinished());
     source.cancel();
     ASSERT_TRUE(testsupport::spinUntil([&] { return bg.isFinished(); }));
-    EXPECT_TRUE(isCancellation(*bg.error));
+    EXPECT_THROW(bg.rethrow(), CancellationError);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(continuation.yield(3));
 }

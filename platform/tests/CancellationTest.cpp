@@ -46,14 +46,6 @@ TEST(Cancellation, DefaultTokenNeverCancels) {
     EXPECT_NO_THROW(token.throwIfCancelled());
 }
 
-TEST(Cancellation, IsCancellationRecognisesOnlyCancellations) {
-    EXPECT_TRUE(isCancellation(std::make_exception_ptr(CancellationError())));
-    EXPECT_TRUE(isCancellation(std::make_exception_ptr(UrlError(UrlError::Cancelled))));
-    EXPECT_FALSE(isCancellation(std::make_exception_ptr(UrlError(UrlError::TimedOut))));
-    EXPECT_FALSE(isCancellation(std::make_exception_ptr(std::runtime_error("x"))));
-    EXPECT_FALSE(isCancellation(nullptr));
-}
-
 namespace {
 QCoro::Task<void> loop(Clock &clock, CancellationToken token, int &passes) {
     for (;;) {

@@ -81,7 +81,7 @@ TEST(FakeClock, CancelCutsASleepShortAndThrowsCancellation) {
     testsupport::settle();
     ASSERT_TRUE(bg.isFinished());
     EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(isCancellation(*bg.error));
+    EXPECT_THROW(bg.rethrow(), CancellationError);
     EXPECT_EQ(clock.pendingSleepers(), 0);
     EXPECT_EQ(clock.monotonic(), 0ms); // nothing waited for the deadline
 }
@@ -106,7 +106,7 @@ TEST(SystemClock, ZeroSleepReturnsAndCancelStopsALongSleep) {
     testsupport::settle();
     source.cancel();
     ASSERT_TRUE(testsupport::spinUntil([&] { return bg.isFinished(); }));
-    EXPECT_TRUE(isCancellation(*bg.error));
+    EXPECT_THROW(bg.rethrow(), CancellationError);
     EXPECT_EQ(log, std::vector<int>{1});
 }
 

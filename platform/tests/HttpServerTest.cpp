@@ -60,7 +60,6 @@ TEST(HttpServer, HeldRequestIsAbortedByCancellation) {
         FAIL() << "no error";
     } catch (const UrlError &error) {
         EXPECT_EQ(error.code(), UrlError::Cancelled);
-        EXPECT_TRUE(isCancellation(std::current_exception()));
     }
 }
 

@@ -90,7 +90,6 @@ TEST(Send, ATransferThatTimesOutIsATimeoutNotACancellation) {
         const UrlError error = expectUrlError(send(network, request, c.method, c.body, token));
         EXPECT_EQ(error.code(), UrlError::TimedOut);
         EXPECT_FALSE(error.isCancelled());
-        EXPECT_FALSE(isCancellation(std::make_exception_ptr(error)));
     }
 }
 
@@ -107,7 +106,7 @@ TEST(Send, ARequestCancelledBeforeItStartsReachesNoServer) {
             const QByteArray body = qstrcmp(method, "POST") == 0 ? QByteArray(R"({"a":1})") : QByteArray();
             const UrlError error = expectUrlError(send(network, QNetworkRequest(peer.url()), method, body, source.token()));
             EXPECT_EQ(error.code(), UrlError::Cancelled);
-            EXPECT_TRUE(isCancellation(std::make_exception_ptr(error)));
+            EXPECT_TRUE(error.isCancelled());
         }
     }
     EXPECT_EQ(network.replies, 0);

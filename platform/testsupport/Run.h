@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QCoroTask>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,32 +48,15 @@ inline void settle(int rounds = 20) {
 // failure). Throws Timeout when it does not finish before the deadline.
 template<typename T>
 T run(QCoro::Task<T> task, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-    bool finished = false;
-    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> value;
-    std::exception_ptr error;
-    auto wrapper = [](QCoro::Task<T> inner, bool &doneFlag, auto &out, std::exception_ptr &err) -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await inner;
-                out.emplace(0);
-            } else {
-                out.emplace(co_await inner);
-            }
-        } catch (...) {
-            err = std::current_exception();
-        }
-        doneFlag = true;
+    std::optional<platform::Outcome<T>> outcome;
+    auto wrapper = [](QCoro::Task<T> inner, std::optional<platform::Outcome<T>> &out) -> QCoro::Task<void> {
+        out.emplace(co_await platform::capture(std::move(inner)));
     };
-    auto outer = wrapper(std::move(task), finished, value, error);
-    if (!spinUntil([&] { return finished; }, deadline)) {
+    auto outer = wrapper(std::move(task), outcome);
+    if (!spinUntil([&] { return outcome.has_value(); }, deadline)) {
         throw Timeout();
     }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-        return std::move(*value);
-    }
+    return outcome->take();
 }
 
 // Starts a coroutine and lets it run in the background; the returned flag tells when it ended.
@@ -90,11 +75,8 @@ template<typename T>
 Background start(QCoro::Task<T> task) {
     Background handle;
     [](QCoro::Task<T> inner, std::shared_ptr<bool> flag, std::shared_ptr<std::exception_ptr> err) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-            *err = std::current_exception();
-        }
+        const platform::Outcome<T> outcome = co_await platform::capture(std::move(inner));
+        *err = outcome.error();
         *flag = true;
     }(std::move(task), handle.finished, handle.error);
     return handle;

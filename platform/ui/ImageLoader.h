@@ -58,8 +58,8 @@ public:
 
     static bool isAllowed(const QUrl &url);
 
-    // Fetches and decodes one picture. Throws ImageLoadError, or a cancellation (isCancellation)
-    // when `token` is cancelled.
+    // Fetches and decodes one picture. Throws ImageLoadError, or UrlError(Cancelled) when `token`
+    // is cancelled.
     QCoro::Task<QImage> load(QUrl url, CancellationToken token = {});
 
     int pendingCount() const { return m_pending; }

@@ -16,6 +16,8 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcHttp, "standin.http", QtInfoMsg)
 
 namespace standin {
@@ -370,10 +372,17 @@ void StandIn::handle(const platform::HttpRequest &request, platform::HttpRespond
         out.headers.append({"Content-Type", reply.contentType});
     }
     if (reply.delay.count() > 0) {
+        m_delayed.removeIf([](const platform::HttpResponder &held) { return !held.isOpen(); });
+        m_delayed.append(responder);
         sendLater(m_clock, std::move(responder), std::move(out), reply.delay, m_lifetime.token());
     } else {
         responder.send(out);
     }
+}
+
+int StandIn::openDelayedReplies() const {
+    return static_cast<int>(std::count_if(m_delayed.begin(), m_delayed.end(),
+                                          [](const platform::HttpResponder &held) { return held.isOpen(); }));
 }
 
 QCoro::Task<void> StandIn::sendLater(std::shared_ptr<platform::Clock> clock, platform::HttpResponder responder,

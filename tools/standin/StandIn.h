@@ -149,6 +149,9 @@ public:
     void setRecordSizeLimits(qsizetype perBody, qsizetype total);
     // About how many bytes the records hold now.
     qsizetype recordedBytes() const { return m_requestBytes + m_cableBytes; }
+    // Replies held back by a delay whose request's connection is still open: a client that gives
+    // up on such a request closes its connection, and its reply leaves this count.
+    int openDelayedReplies() const;
 
     // ---- scenario: plays the fixtures' scenario on the stand-in's clock.
     void startScenario();
@@ -237,6 +240,7 @@ private:
     qsizetype m_requestBytes = 0;
     qsizetype m_cableBytes = 0;
     std::unique_ptr<ScenarioPlayer> m_scenario;
+    QList<platform::HttpResponder> m_delayed;
     platform::CancellationSource m_lifetime;
 };
 

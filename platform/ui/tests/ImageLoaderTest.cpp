@@ -2,6 +2,7 @@
 #include "platform/ui/testsupport/QmlHarness.h"
 
 #include "platform/HttpServer.h"
+#include "platform/Network.h"
 #include "platform/testsupport/Run.h"
 
 #include <QBuffer>
@@ -137,7 +138,7 @@ TEST_F(LoaderFixture, CancellingAbortsTheTransferAsACancellation) {
     try {
         background.rethrow();
         FAIL() << "no cancellation";
-    } catch (...) {
-        EXPECT_TRUE(isCancellation(std::current_exception()));
+    } catch (const UrlError &error) {
+        EXPECT_TRUE(error.isCancelled());
     }
 }
