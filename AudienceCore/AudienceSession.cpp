@@ -117,11 +117,6 @@ void AudienceSession::clearSignedInState() {
 
 // ---- REST ----
 
-void AudienceSession::applyHeaders(const CorvantaEnvironment &environment, const std::optional<QString> &token,
-                                   QNetworkRequest &request) {
-    applyPlatformHeaders(environment, token, request);
-}
-
 AudienceSession::BuiltRequest AudienceSession::makeRequest(const APIRequest &request, const std::optional<QString> &token,
                                                            const QUrl &baseURL) const {
     if (!baseURL.isValid() || baseURL.isEmpty() || baseURL.isRelative()) {
@@ -171,7 +166,7 @@ AudienceSession::BuiltRequest AudienceSession::makeRequest(const APIRequest &req
             bearer = stored->token;
         }
     }
-    applyHeaders(m_configuration.environment, bearer, out);
+    applyPlatformHeaders(m_configuration.environment, bearer, out);
     for (const auto &[name, value] : request.headers) {
         out.setRawHeader(name.toUtf8(), value.toUtf8());
     }
@@ -286,13 +281,10 @@ std::optional<QUrl> AudienceSession::url(const std::optional<QString> &text) con
 
 // ---- sign-in ----
 
-QCoro::Task<platform::HttpResponse> AudienceSession::postSignInRequest(QString path, QByteArray body, bool authenticated) {
-    APIRequest request{QStringLiteral("POST"), path, {}, body, authenticated, {}};
-    co_return co_await send(std::move(request));
-}
-
 QCoro::Task<SignInResult> AudienceSession::signIn(QString path, QByteArray body, bool connect, const char *method) {
-    const platform::HttpResponse response = co_await postSignInRequest(path, body, connect);
+    // Connecting an account adds it to the signed-in person, so only that request carries the token.
+    APIRequest request{QStringLiteral("POST"), path, {}, body, connect, {}};
+    const platform::HttpResponse response = co_await send(std::move(request));
     if (isSuccess(response.status)) {
         const Credential credential = decode<Credential>(response.body);
         storeCredential(credential, method);

@@ -116,6 +116,10 @@ QByteArray sha256Digest(const QString &text);
 // an application goes through one of these. It lives on the main thread; its operations are
 // coroutines that interleave only where they wait, so none of them keeps a field's value across a
 // wait. The signed-in state is whatever the credential store holds.
+//
+// Spread over AudienceSession.cpp (state, REST, sign-in, Discord and review codes),
+// AudienceSessionGraphQL.cpp (GraphQL, the answer cache's use, schema probing and the account),
+// AudienceSessionCable.cpp (cables) and AudienceSessionCache.cpp (pruning and clearing the cache).
 class AudienceSession : public QObject {
     Q_OBJECT
 public:
@@ -127,12 +131,8 @@ public:
     ~AudienceSession() override;
 
     const CorvantaConfiguration &configuration() const { return m_configuration; }
-    const std::shared_ptr<GraphQLMonitor> &monitor() const { return m_monitor; }
-    const std::shared_ptr<GraphQLCache> &cache() const { return m_cache; }
     const GraphQLCachePolicy &defaultCachePolicy() const { return m_defaultCachePolicy; }
     const std::shared_ptr<CredentialStore> &credentialStore() const { return m_credentialStore; }
-    const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
-    QNetworkAccessManager &network() const { return *m_network; }
     // How long a REST transfer may wait for its next bytes before it fails as a timeout (a NETWORK
     // error, never a cancellation). A minute; tests of the timeout use a shorter one.
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
@@ -143,11 +143,12 @@ public:
     bool isSignedIn() const;
     // The store's load failure is thrown unchanged.
     std::optional<Credential> credential() const;
+    // The stored credential, a failing load counting as none.
+    std::optional<Credential> loadCredentialOrNone() const;
     std::optional<QString> accessToken() const;
     // The one way a credential becomes the signed-in state: STORAGE when it cannot be saved.
     // `method` names the way in for the log ("Apple", "a venue device code"); never who.
     void storeCredential(const Credential &credential, const char *method = "a given credential");
-    void adoptCredential(const Credential &credential) { storeCredential(credential); }
 
     // ---- REST ----
     struct BuiltRequest {
@@ -156,8 +157,6 @@ public:
         QByteArray body;
     };
     BuiltRequest makeRequest(const APIRequest &request, const std::optional<QString> &token, const QUrl &baseURL) const;
-    static void applyHeaders(const CorvantaEnvironment &environment, const std::optional<QString> &token,
-                             QNetworkRequest &request);
     // Any HTTP status is returned; transport failures are NETWORK errors.
     QCoro::Task<platform::HttpResponse> send(APIRequest request, std::optional<QString> token = std::nullopt,
                                              std::optional<QUrl> baseURL = std::nullopt,
@@ -170,6 +169,15 @@ public:
     // `why` goes to the log.
     bool endSessionIfCurrent(const std::optional<QString> &token, const char *why = "the platform refused its token");
     std::optional<QUrl> url(const std::optional<QString> &text) const;
+    // Decodes a response body; a failure is DECODING with the reader's description.
+    template<typename T>
+    static T decode(const QByteArray &bytes) {
+        try {
+            return json::decode<T>(bytes);
+        } catch (const json::DecodingError &error) {
+            throw CorvantaError::decoding(error.description());
+        }
+    }
 
     // ---- sign-in, sign-out and account endpoints ----
     QCoro::Task<SignInResult> signInWithFacebook(QString facebookToken, DeviceDescription device);
@@ -177,12 +185,12 @@ public:
     QCoro::Task<SignInResult> signInWithApple(QString identityToken, std::optional<QString> firstName,
                                               std::optional<QString> lastName, DeviceDescription device);
     QCoro::Task<SignInResult> connectWithCode(QString code, QString redirectURI, DeviceDescription device);
-    QCoro::Task<SignInResult> signIn(QString path, QByteArray body, bool connect, const char *method = "a token request");
-    QCoro::Task<platform::HttpResponse> postSignInRequest(QString path, QByteArray body, bool authenticated);
     QCoro::Task<Credential> chooseAdminAudience(QString audienceId);
     QCoro::Task<void> signOut();
     QCoro::Task<Branding> branding(std::optional<QString> host = std::nullopt, std::optional<QString> app = std::nullopt);
     QCoro::Task<QString> audienceID();
+    // True when the platform confirmed the deletion; only then is the local state cleared.
+    QCoro::Task<bool> deleteAccount();
 
     // ---- Discord connect ----
     DiscordConnection discordConnection(const QString &app, const QString &platform) const;
@@ -190,6 +198,8 @@ public:
     QCoro::Task<std::optional<SignInResult>> connectDiscord(QUrl callback, DiscordConnection connection,
                                                             DeviceDescription device);
     QCoro::Task<SignInResult> connectDiscord(QString ticket, QString verifier, DeviceDescription device);
+    // None when the account is not connected (or the server's schema does not know the fields).
+    QCoro::Task<std::optional<ConnectedDiscord>> connectedDiscord();
 
     // ---- review codes ----
     QCoro::Task<bool> reviewCodeEnabled(std::optional<InstallSource> installSource = std::nullopt);
@@ -203,19 +213,6 @@ public:
                                              CableSocketOpener openSocket = {});
 
     // ---- GraphQL ----
-    // Reads "data" of an answer into the caller's type.
-    using DataDecoder = std::function<std::any(const json::Value &)>;
-    struct AnyResult {
-        std::any value;
-        GraphQLResultSource source = GraphQLResultSource::Network;
-        QDateTime fetchedAt;
-        std::optional<CorvantaError> error;
-    };
-    struct Attempt {
-        std::any value;
-        QByteArray body;
-    };
-
     template<typename T>
     QCoro::Task<GraphQLResult<T>> fetch(GraphQLOperation operation, std::optional<GraphQLCachePolicy> policy = std::nullopt,
                                         std::optional<QString> customCacheKey = std::nullopt,
@@ -233,80 +230,55 @@ public:
         co_return std::move(result.value);
     }
 
+    // Field names per type, asking the server once for the types not yet known in this scope.
+    QCoro::Task<SchemaFieldMap> schemaFields(QStringList typeNames, GraphQLEndpoint endpoint);
+    // From what was learned; none when a type was never probed here.
+    QCoro::Task<std::optional<SchemaFieldMap>> knownSchemaFields(QStringList typeNames, GraphQLEndpoint endpoint);
+
+private:
+    // ---- GraphQL behind the typed templates: the caller's type is erased into std::any ----
+    // Reads "data" of an answer into the caller's type.
+    using DataDecoder = std::function<std::any(const json::Value &)>;
+    struct AnyResult {
+        std::any value;
+        GraphQLResultSource source = GraphQLResultSource::Network;
+        QDateTime fetchedAt;
+        std::optional<CorvantaError> error;
+    };
+    struct Attempt {
+        std::any value;
+        QByteArray body;
+    };
+    template<typename T>
+    static std::any decodeAs(const json::Value &value) {
+        return std::any(value.as<T>());
+    }
     QCoro::Task<AnyResult> fetchAny(GraphQLOperation operation, DataDecoder decoder,
                                     std::optional<GraphQLCachePolicy> policy, std::optional<QString> customCacheKey,
                                     platform::CancellationToken cancel = {});
     // One network attempt without timing, report or cache: the data and the answer's bytes.
     QCoro::Task<Attempt> executeOptional(GraphQLOperation operation, DataDecoder decoder, QString type,
                                          std::optional<QString> name, platform::CancellationToken cancel = {});
-
     QCoro::Task<QString> cacheKey(QString document, std::optional<GraphQLVariables> variables, GraphQLEndpoint endpoint,
                                   std::optional<QString> customKey);
     std::optional<AnyResult> decodeCachedAny(const QString &key, const DataDecoder &decoder,
                                              const std::optional<CorvantaError> &error, double maxAge) const;
-    template<typename T>
-    std::optional<GraphQLResult<T>> decodeCached(const QString &key, const std::optional<CorvantaError> &error,
-                                                 double maxAge) const {
-        auto raw = decodeCachedAny(key, &decodeAs<T>, error, maxAge);
-        if (!raw) {
-            return std::nullopt;
-        }
-        return GraphQLResult<T>{std::any_cast<T>(std::move(raw->value)), raw->source, raw->fetchedAt, raw->error};
-    }
-    template<typename T>
-    QCoro::Task<std::optional<GraphQLResult<T>>> cachedResult(QString document, std::optional<GraphQLVariables> variables,
-                                                              GraphQLEndpoint endpoint, std::optional<QString> customKey,
-                                                              double maxAge) {
-        if (!m_cache) {
-            co_return std::nullopt;
-        }
-        std::optional<QString> key;
-        try {
-            key = co_await cacheKey(std::move(document), std::move(variables), std::move(endpoint), std::move(customKey));
-        } catch (...) {
-            co_return std::nullopt;
-        }
-        co_return decodeCached<T>(*key, std::nullopt, maxAge);
-    }
-
-    // Field names per type, asking the server once for the types not yet known in this scope.
-    QCoro::Task<SchemaFieldMap> schemaFields(QStringList typeNames, GraphQLEndpoint endpoint);
-    // From what was learned; none when a type was never probed here.
-    QCoro::Task<std::optional<SchemaFieldMap>> knownSchemaFields(QStringList typeNames, GraphQLEndpoint endpoint);
-
-    // True when the platform confirmed the deletion; only then is the local state cleared.
-    QCoro::Task<bool> deleteAccount();
-    // None when the account is not connected (or the server's schema does not know the fields).
-    QCoro::Task<std::optional<ConnectedDiscord>> connectedDiscord();
-
-    // Decodes a response body; a failure is DECODING with the reader's description.
-    template<typename T>
-    static T decode(const QByteArray &bytes) {
-        try {
-            return json::decode<T>(bytes);
-        } catch (const json::DecodingError &error) {
-            throw CorvantaError::decoding(error.description());
-        }
-    }
-
-    // The stored credential, a failing load counting as none.
-    std::optional<Credential> loadCredentialOrNone() const;
-
-    template<typename T>
-    static std::any decodeAs(const json::Value &value) {
-        return std::any(value.as<T>());
-    }
-
-private:
-    QCoro::Task<SignInResult> signInWithBody(QString path, QJsonObject body, bool connect, const char *method);
-    void clearSignedInState();
-    // Drops entries older than the default policy's maximum age (at construction).
-    void pruneCache();
-    void clearCache();
     void report(const QString &type, const std::optional<QString> &name, const GraphQLEndpoint &endpoint,
                 platform::Milliseconds start, const std::optional<QString> &error);
     QCoro::Task<QString> schemaScope(GraphQLEndpoint endpoint);
     SchemaFieldMap knownFields(const QString &prefix, const QStringList &typeNames) const;
+
+    // ---- sign-in ----
+    // POSTs a token request (sending the stored token when `connect`) and stores the credential it
+    // returns; `method` goes to the log.
+    QCoro::Task<SignInResult> signIn(QString path, QByteArray body, bool connect, const char *method = "a token request");
+    QCoro::Task<SignInResult> signInWithBody(QString path, QJsonObject body, bool connect, const char *method);
+    void clearSignedInState();
+
+    // ---- the answer cache ----
+    // Drops entries older than the default policy's maximum age (at construction).
+    void pruneCache();
+    void clearCache();
 
     CorvantaConfiguration m_configuration;
     std::shared_ptr<SessionEventBroadcaster> m_events;

@@ -25,7 +25,7 @@ QByteArray requestBody(const GraphQLOperation &operation) {
 }
 
 // Errors first: an answer with errors fails even when it carries data.
-std::any readAnswer(const QByteArray &bytes, const AudienceSession::DataDecoder &decoder) {
+std::any readAnswer(const QByteArray &bytes, const std::function<std::any(const json::Value &)> &decoder) {
     std::optional<json::Value> root;
     try {
         root = json::Value::parse(bytes);

@@ -320,9 +320,11 @@ QCoro::Task<json::Value> OwnListingsGraphQL::runGraphQL(QString document,
                                                                 std::move(cancel));
 }
 
-QString AudienceManagementSession::ownListingsAudienceDocument() {
+namespace {
+QString ownListingsAudienceDocument() {
     return QStringLiteral("# endpoint: audienceless\nquery OwnListingsAudience { me { ownListingsAudienceId } }");
 }
+} // namespace
 
 QCoro::Task<std::optional<QString>> AudienceManagementSession::openOwnListings() {
     refuseUnlessPlatformSignIn();

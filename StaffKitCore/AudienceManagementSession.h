@@ -75,6 +75,11 @@ bool isLostConnection(const std::exception_ptr &failure);
 // Lives on the main thread; its operations are coroutines that interleave only where they wait.
 // None keeps a field's value across a wait, and none touches the session after a wait once it is
 // gone (such an operation ends with platform::CancellationError).
+//
+// Spread over AudienceManagementSession.cpp (construction, the wrapper, REST, staff GraphQL and the
+// cable), AudienceManagementSessionSignIn.cpp (sign-in, review code and demo venue),
+// AudienceManagementSessionDevice.cpp (venue devices) and AudienceManagementSessionAccount.cpp
+// (audience choices, account deletion and invitations).
 class AudienceManagementSession : public QObject, public StaffGraphQLRunning {
     Q_OBJECT
 public:
@@ -107,8 +112,6 @@ public:
     // The current platform session. It is replaced when the audience changes: do not keep the
     // reference across a wait.
     corvanta::AudienceSession &client() const { return *m_client; }
-    corvanta::AudienceSession &platformSession() const { return *m_client; }
-    std::shared_ptr<corvanta::AudienceSession> clientHandle() const { return m_client; }
     corvanta::AudienceCable *liveCable() const { return m_liveCable; }
     const std::optional<QString> &endedToken() const { return m_endedToken; }
     const std::shared_ptr<corvanta::CredentialStore> &credentialStore() const { return m_credentialStore; }
@@ -120,14 +123,7 @@ public:
     NewestOnlyStream<UpdateRequirement> updatesRequired() const { return m_updatesRequired; }
     NewestOnlyStream<SessionEnd> sessionsEnded() const { return m_sessionsEnded; }
 
-    // ---- the wrapper and the session's life
-    // Runs one platform call. An UPDATE_REQUIRED failure is produced as an update requirement; an
-    // UNAUTHENTICATED failure, when `endSessionWhenUnauthenticated` is set and a credential was
-    // stored when the call started, ends the session if the store is empty afterwards. Every
-    // failure reaches the caller unchanged.
-    template<typename T, typename Operation>
-    QCoro::Task<T> withClient(bool endSessionWhenUnauthenticated, Operation operation);
-
+    // ---- the session's life
     // Ends the session when `token` is still the stored one (the cable's "unauthorized").
     void sessionRejected(const std::optional<QString> &token);
     // Signals the end of the session of `token`, once per token: clears the audience store and stops
@@ -179,8 +175,6 @@ public:
     QCoro::Task<void> connectFacebook(QString code, QString redirectURI, corvanta::DeviceDescription device);
     QCoro::Task<void> signInWithInstagram(QString ticket, QString verifier, corvanta::DeviceDescription device);
     QCoro::Task<void> connectInstagram(QString ticket, QString verifier, corvanta::DeviceDescription device);
-    QCoro::Task<void> exchangeInstagramTicket(QString ticket, QString verifier, corvanta::DeviceDescription device,
-                                              bool connect);
     // Runs the sign-in, and once more at once when it failed with a lost connection.
     QCoro::Task<void> retryingSignIn(SignInOperation operation);
 
@@ -200,7 +194,6 @@ public:
     QCoro::Task<VenueDeviceSession> redeemVenueCode(QString code, QString identifier);
     // Asks the platform for the device's session again and speaks for its audience.
     QCoro::Task<VenueDeviceSession> venueDeviceSession();
-    void adoptDeviceAudience(const VenueDeviceSession &session);
     // The device session last redeemed or fetched, while a device's credential is stored.
     std::optional<VenueDeviceSession> currentDeviceSession() const;
 
@@ -215,7 +208,6 @@ public:
 
     // ---- account and invites
     QCoro::Task<void> deleteAccount();
-    QCoro::Task<bool> sendDeleteAccount(QString document, std::optional<corvanta::GraphQLVariables> variables);
     QCoro::Task<OnboardingPreview> onboardingPreview(OnboardingApp app, QString code);
     QCoro::Task<OnboardingPreview> claimOnboarding(OnboardingApp app, QString code);
     QCoro::Task<OnboardingOutcome> acceptOnboarding(OnboardingApp app, QString code,
@@ -227,10 +219,14 @@ public:
     // the stored credential. Produces no session-ended signal.
     QCoro::Task<void> signOut();
 
-    static QString ownListingsAudienceDocument();
-    static QString deleteAccountDocument();
-
 private:
+    // Runs one platform call: every platform call of the session goes through here. An
+    // UPDATE_REQUIRED failure is produced as an update requirement; an UNAUTHENTICATED failure, when
+    // `endSessionWhenUnauthenticated` is set and a credential was stored when the call started, ends
+    // the session if the store is empty afterwards. Every failure reaches the caller unchanged.
+    template<typename T, typename Operation>
+    QCoro::Task<T> withClient(bool endSessionWhenUnauthenticated, Operation operation);
+
     std::shared_ptr<corvanta::AudienceSession> makeClient(const std::optional<QString> &audienceId) const;
     std::optional<corvanta::Credential> storedCredential() const;
     std::optional<QString> storedToken() const;
@@ -248,6 +244,10 @@ private:
                                       corvanta::GraphQLEndpoint endpoint, platform::CancellationToken cancel = {});
     // Throws platform::CancellationError when the session went away during a wait.
     static void ensureAlive(const QPointer<AudienceManagementSession> &self);
+    QCoro::Task<void> exchangeInstagramTicket(QString ticket, QString verifier, corvanta::DeviceDescription device,
+                                              bool connect);
+    void adoptDeviceAudience(const VenueDeviceSession &session);
+    QCoro::Task<bool> sendDeleteAccount(QString document, std::optional<corvanta::GraphQLVariables> variables);
 
     const corvanta::CorvantaConfiguration m_configuration;
     const std::shared_ptr<corvanta::CredentialStore> m_credentialStore;

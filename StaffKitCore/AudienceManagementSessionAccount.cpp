@@ -124,9 +124,11 @@ AudienceManagementSession::openAlongside(ManagedAudience audience, std::shared_p
 
 // ---- account deletion
 
-QString AudienceManagementSession::deleteAccountDocument() {
+namespace {
+QString deleteAccountDocument() {
     return QStringLiteral("mutation { deleteAccount(input: { confirm: true }) { deleted } }");
 }
+} // namespace
 
 QCoro::Task<bool> AudienceManagementSession::sendDeleteAccount(QString document,
                                                                std::optional<corvanta::GraphQLVariables> variables) {

@@ -4,16 +4,28 @@
 #include "StaffKitServices/VenueNightQuery.h"
 #include "StaffKitServices/VenueWorkspaceOperations.h"
 
+#include "StaffKitCore/AudienceManagementSession.h"
+
 #include "platform/Outcome.h"
 
 namespace staffkit {
 
 using corvanta::GraphQLValue;
 using corvanta::GraphQLVariables;
-using venueclient::run;
-using venueclient::Session;
-
 namespace {
+
+using Session = QPointer<staffcore::AudienceManagementSession>;
+
+// Runs one document on the staff session (StaffGraphQLRunning::run), holding the session handle by
+// value so that a call on a temporary client is safe.
+template<typename T>
+QCoro::Task<T> run(Session session, QString document, std::optional<corvanta::GraphQLVariables> variables,
+                   platform::CancellationToken cancel = {}) {
+    if (!session) {
+        throw platform::CancellationError();
+    }
+    co_return co_await session->template run<T>(std::move(document), std::move(variables), std::move(cancel));
+}
 
 // Each operation is a coroutine of its own whose arguments are values, never references into the
 // client or the caller's frame.
@@ -154,6 +166,10 @@ QCoro::Task<VenueEventPhoto> showPhotoOn(Session session, GraphQLVariables varia
 }
 
 } // namespace
+
+VenueManagementClient::VenueManagementClient(staffcore::AudienceManagementSession &session) : m_session(&session) {}
+
+staffcore::AudienceManagementSession *VenueManagementClient::session() const { return m_session.data(); }
 
 // ---- venues and their workspace
 

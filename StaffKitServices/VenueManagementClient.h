@@ -12,7 +12,6 @@
 #include "StaffKitServices/VenueWorkspace.h"
 
 #include "AudienceCore/GraphQLValue.h"
-#include "StaffKitCore/AudienceManagementSession.h"
 
 #include "platform/Cancellation.h"
 
@@ -25,22 +24,11 @@
 #include <optional>
 #include <vector>
 
-namespace staffkit {
-
-namespace venueclient {
-using Session = QPointer<staffcore::AudienceManagementSession>;
-
-// Runs one document on the staff session (StaffGraphQLRunning::run), holding the session handle by
-// value so that a call on a temporary client is safe.
-template<typename T>
-QCoro::Task<T> run(Session session, QString document, std::optional<corvanta::GraphQLVariables> variables,
-                   platform::CancellationToken cancel = {}) {
-    if (!session) {
-        throw platform::CancellationError();
-    }
-    co_return co_await session->template run<T>(std::move(document), std::move(variables), std::move(cancel));
+namespace staffcore {
+class AudienceManagementSession;
 }
-} // namespace venueclient
+
+namespace staffkit {
 
 // The staff side's handle on one staff session: every query and mutation that a staff app or the
 // display runs against a venue goes through it, on the session's staff endpoint. The client is a
@@ -55,17 +43,9 @@ QCoro::Task<T> run(Session session, QString document, std::optional<corvanta::Gr
 // platform::CancellationError.
 class VenueManagementClient {
 public:
-    explicit VenueManagementClient(staffcore::AudienceManagementSession &session) : m_session(&session) {}
+    explicit VenueManagementClient(staffcore::AudienceManagementSession &session);
 
-    staffcore::AudienceManagementSession *session() const { return m_session.data(); }
-
-    // Runs one document on the staff session and reads the data as T: the pattern every operation
-    // of the client follows, for the operations other parts of the staff library add.
-    template<typename T>
-    QCoro::Task<T> graphQL(QString document, std::optional<corvanta::GraphQLVariables> variables = std::nullopt,
-                           platform::CancellationToken cancel = {}) const {
-        return venueclient::run<T>(m_session, std::move(document), std::move(variables), std::move(cancel));
-    }
+    staffcore::AudienceManagementSession *session() const;
 
     // ---- venues and their workspace
     // The venues whose door the staff member (or device) works, in the server's order: the whole
@@ -138,9 +118,7 @@ public:
     QCoro::Task<VenueEventPhoto> showPhoto(QString id, platform::CancellationToken cancel = {}) const;
 
 private:
-    using Session = venueclient::Session;
-
-    Session m_session;
+    QPointer<staffcore::AudienceManagementSession> m_session;
 };
 
 } // namespace staffkit
