@@ -39,7 +39,13 @@ function(_corvanta_pch_host name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
 endfunction()
 
+# The fuzz build (clang, instrumented) compiles its few sources without them.
+set(CORVANTA_USE_PCH OFF)
 if(CORVANTA_PCH AND NOT CORVANTA_BUILD_FUZZERS)
+  set(CORVANTA_USE_PCH ON)
+endif()
+
+if(CORVANTA_USE_PCH)
   _corvanta_pch_host(corvanta_pch_library)
   target_link_libraries(corvanta_pch_library PRIVATE
     Qt6::Core Qt6::Network Qt6::WebSockets QCoro6::Core QCoro6::Network)
@@ -48,7 +54,7 @@ endif()
 
 # The test header needs GoogleTest, found by the top-level file once tests are on.
 function(_corvanta_test_pch)
-  if(TARGET corvanta_pch_tests OR NOT CORVANTA_PCH OR CORVANTA_BUILD_FUZZERS)
+  if(TARGET corvanta_pch_tests OR NOT CORVANTA_USE_PCH)
     return()
   endif()
   _corvanta_pch_host(corvanta_pch_tests)
@@ -60,7 +66,7 @@ function(_corvanta_test_pch)
 endfunction()
 
 function(_corvanta_use_pch target kind)
-  if(NOT CORVANTA_PCH OR CORVANTA_BUILD_FUZZERS)
+  if(NOT CORVANTA_USE_PCH)
     return()
   endif()
   if(kind STREQUAL "tests")
@@ -71,8 +77,7 @@ function(_corvanta_use_pch target kind)
   endif()
 endfunction()
 
-# A library of the project: warnings, the shared precompiled header, and its include root (the
-# folder above the module, so headers are named "Module/Header.h").
+# A library or program of the project: warnings and the shared precompiled header.
 function(corvanta_library_defaults target)
   corvanta_target_defaults(${target})
   _corvanta_use_pch(${target} library)
@@ -91,7 +96,7 @@ function(corvanta_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   corvanta_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} corvanta_testsupport GTest::gtest GTest::gmock)
-  if(CORVANTA_PCH AND NOT CORVANTA_BUILD_FUZZERS)
+  if(CORVANTA_USE_PCH)
     # The test header holds the printers.
     _corvanta_use_pch(${name} tests)
   else()
